@@ -1,0 +1,13 @@
+# One set of compile settings for every target of the project.
+add_library(vat_compile_settings INTERFACE)
+target_compile_features(vat_compile_settings INTERFACE cxx_std_20)
+target_compile_options(vat_compile_settings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+    -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough
+    $<$<BOOL:${VAT_WERROR}>:-Werror>)
+target_compile_definitions(vat_compile_settings INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_USE_QSTRINGBUILDER)
