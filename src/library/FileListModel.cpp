@@ -1,0 +1,80 @@
+#include "library/FileListModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+QString FileListModel::headerText(int column)
+{
+    static const QString texts[ColumnCount] = {u"文件"_s, u"大小"_s, u"存储时间"_s, u"备注"_s};
+    return column >= 0 && column < ColumnCount ? texts[column] : QString();
+}
+
+QString FileListModel::headerIconFile(int column)
+{
+    static const QString files[ColumnCount] = {u"wenjian.ico"_s, u"daxiao.ico"_s,
+                                               u"cunchushijian.ico"_s, u"beizhu.ico"_s};
+    return column >= 0 && column < ColumnCount ? files[column] : QString();
+}
+
+void FileListModel::refreshHeader()
+{
+    for (int c = 0; c < ColumnCount; ++c) {
+        const QString path = QDir(m_iconFolder).filePath(headerIconFile(c));
+        // A missing picture leaves that header cell without one.
+        m_icons[c] = QFileInfo::exists(path) ? QIcon(path) : QIcon();
+    }
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void FileListModel::fill(QList<FileRow> rows)
+{
+    refreshHeader();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int FileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int FileListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    const FileRow &r = m_rows[index.row()];
+    switch (index.column()) {
+    case 0:
+        return r.name;
+    case 1:
+        return r.siz;
+    case 2:
+        return r.date;
+    case 3:
+        return r.bz;
+    }
+    return {};
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return headerText(section);
+    if (role == Qt::DecorationRole && !m_icons[section].isNull())
+        return m_icons[section];
+    return {};
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Every modal message box, input box and file or folder dialog of the program goes
+// through this interface, so operations ask the user without knowing any window.
+
+#include <QString>
+
+#include <optional>
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageIcon { None, Information, Warning, Critical, Question };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+
+    virtual MessageAnswer message(const QString &text, const QString &title,
+                                  MessageButtons buttons = MessageButtons::Ok,
+                                  MessageIcon icon = MessageIcon::None) = 0;
+    // An input box; std::nullopt when cancelled. Masked entries never echo what is typed.
+    virtual std::optional<QString> input(const QString &prompt, const QString &title,
+                                         const QString &defaultText = {}, bool masked = false) = 0;
+    // A file to open; empty when cancelled.
+    virtual QString openFileName(const QString &title, const QString &filter = {}) = 0;
+    // A folder; empty when cancelled.
+    virtual QString existingDirectory(const QString &title) = 0;
+};

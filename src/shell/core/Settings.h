@@ -1,0 +1,47 @@
+#pragma once
+// The program's settings, read once at start and read-only for the run.
+
+#include <QString>
+
+enum class DatabaseDriver { Sqlite, Postgres, Odbc };
+
+struct Settings
+{
+    QString ServerHost;
+    QString AccountName;
+    QString DatabaseUser = QStringLiteral("sa");
+    QString DatabasePassword;
+    QString DatabaseName = QStringLiteral("database");
+    QString FtpUser;
+    QString FtpPassword;
+    QString ManageAccessCode;
+    QString ShareAccessCode;
+    QString ServerUploadPath = QStringLiteral("f:\\vossfelzy\\web\\upload\\");
+    QString UploadBaseUrl;
+    QString SiteUrl;
+    QString UpdatePackageUrl;
+    QString SupportMailAddress;
+    QString PromoDownloadUrl;
+    QString ApplicationTitle = QStringLiteral("vossfelArdune");
+
+    // How the library database is reached (the school's server, or the embedded file).
+    DatabaseDriver Driver = DatabaseDriver::Sqlite;
+    QString DatabaseHost; // defaults to ServerHost
+    int DatabasePort = 0; // 0: the driver's default
+    QString OdbcDriver = QStringLiteral("ODBC Driver 18 for SQL Server");
+    int DatabaseConnectTimeout = 5; // seconds
+
+    // The file store.
+    int FtpPort = 21;
+    bool FtpPassive = false;
+    bool FtpRequireTls = false;
+
+    // Folders: where "touxiang.gif", "Download" and the update package go, and
+    // the embedded default's data (library.sqlite, store/).
+    QString ProgramDir;
+    QString DataDir;
+    QString StoreDir; // the embedded default's flat file store; empty when using FTP
+
+    bool embedded() const { return ServerHost.isEmpty(); }
+    QString databaseHost() const { return DatabaseHost.isEmpty() ? ServerHost : DatabaseHost; }
+};

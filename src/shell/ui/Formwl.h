@@ -1,0 +1,115 @@
+#pragma once
+// The main window: folder tree on the left, file grid on the right, the toolbar,
+// menus and status bar. It lists and searches; operations act through it.
+
+#include "shell/layout/MainWindowLayout.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class FileListModel;
+class LibraryConnection;
+class Prompter;
+struct Settings;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class Formwl : public QMainWindow
+{
+    Q_OBJECT
+public:
+    using UrlOpener = std::function<void(const QUrl &)>;
+
+    Formwl(const Settings &settings, LibraryConnection &connection, Prompter &prompter,
+           QWidget *parent = nullptr);
+    ~Formwl() override;
+
+    // The window's load: component registration, share buttons off, launcher,
+    // avatar, folder tree, grid set-up. Run once, before the window is shown.
+    void load();
+
+    // Folder tree and listing.
+    void LoadFolderTree();
+    void clearFolderTree();
+    void listSelectedFolder();
+    QString ClickedNodePath() const { return m_clickedNodePath; }
+    QString CurrentFolderName() const { return m_currentFolderName; }
+    // The selected file: the name of the grid row last clicked, empty after a listing.
+    QString currentText() const { return m_currentText; }
+
+    enum class SearchEntry { Button, Toolbar };
+    void SearchSharedFiles(SearchEntry entry);
+
+    // Toolbar dispatch by button index (1 to 8).
+    void toolbarClicked(int index);
+
+    // Where mail and web addresses go (the browser by default; tests record them).
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+
+    // The viewer window, closed by a double-click on the grid before a new one opens.
+    void setViewer(QWidget *viewer) { m_viewer = viewer; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void buildToolbar();
+    void setUpGrid();
+    void applyLayout();
+    void place(QWidget *w, MainWindowLayout::Control c);
+    void loadAvatar();
+    void showGrid(bool grid);
+    QString nodePath(const QTreeWidgetItem *item) const;
+    void onTreeRelease(const QPoint &pos);
+    void onGridDoubleClick();
+    void onGridRowClicked(int row);
+    void openUrl(const QString &address);
+
+    const Settings &m_settings;
+    LibraryConnection &m_connection;
+    Prompter &m_prompter;
+    UrlOpener m_openUrl;
+    MainWindowLayout m_layout;
+
+    QString m_clickedNodePath;
+    QString m_currentFolderName;
+    QString m_currentText;
+    QPointer<QWidget> m_viewer;
+
+    FileListModel *m_files = nullptr;
+    QWidget *m_client = nullptr;
+    QWidget *CoolBar1 = nullptr;
+    QWidget *Picture2 = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Image4 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *statusPanel1 = nullptr;
+    QLabel *statusPanel2 = nullptr;
+    QWidget *Picture1 = nullptr;
+    QLabel *Image3 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QTreeWidget *TV = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QLabel *Picture5 = nullptr;
+    QWidget *Picture3 = nullptr;
+    QTableView *LV = nullptr;
+    QLabel *Image2 = nullptr;
+    QMenu *yjcd = nullptr;
+};

@@ -1,0 +1,160 @@
+// The main window's read-only views: the folder tree, a folder's listing and the
+// search of shared files.
+
+#include "shell/ui/Formwl.h"
+
+#include "library/FileListModel.h"
+#include "library/FileQueries.h"
+#include "library/FolderTree.h"
+#include "shell/core/LibraryConnection.h"
+#include "shell/core/Prompter.h"
+#include "shell/core/Settings.h"
+#include "shell/ui/BuiltinPictures.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole;
+
+QHash<QString, QTreeWidgetItem *> itemsByKey(QTreeWidget *tree)
+{
+    QHash<QString, QTreeWidgetItem *> items;
+    QList<QTreeWidgetItem *> pending;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        pending.append(tree->topLevelItem(i));
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *item = pending.takeLast();
+        items.insert(item->data(0, KeyRole).toString(), item);
+        for (int i = 0; i < item->childCount(); ++i)
+            pending.append(item->child(i));
+    }
+    return items;
+}
+
+} // namespace
+
+void Formwl::clearFolderTree()
+{
+    TV->clear();
+}
+
+void Formwl::LoadFolderTree()
+{
+    showGrid(false);
+    QHash<QString, QTreeWidgetItem *> items = itemsByKey(TV);
+    QTreeWidgetItem *root = items.value(FolderTree::RootKey);
+    if (!root) {
+        root = new QTreeWidgetItem(QStringList{m_settings.AccountName});
+        root->setData(0, KeyRole, FolderTree::RootKey);
+        root->setIcon(0, BuiltinPictures::rootIcon());
+        TV->addTopLevelItem(root);
+        items.insert(FolderTree::RootKey, root);
+    }
+
+    auto rows = FolderTree::read(m_connection, m_settings.AccountName);
+    if (rows) {
+        const QIcon folder = BuiltinPictures::folderIcon();
+        // Nodes already shown keep their place and state; new ones go last under their parent.
+        QHash<QTreeWidgetItem *, QList<QTreeWidgetItem *>> added;
+        for (const FolderNode &node : FolderTree::order(rows.value())) {
+            if (items.contains(node.key))
+                continue;
+            QTreeWidgetItem *parent = items.value(node.parentKey);
+            if (!parent)
+                continue;
+            auto *item = new QTreeWidgetItem(QStringList{node.text});
+            item->setData(0, KeyRole, node.key);
+            item->setIcon(0, folder);
+            items.insert(node.key, item);
+            added[parent].append(item);
+        }
+        // Children are attached after the walk, in one call per parent: much
+        // faster than one insert each for thousands of folders.
+        for (auto it = added.begin(); it != added.end(); ++it)
+            it.key()->addChildren(it.value());
+    }
+    root->setExpanded(true);
+}
+
+QString Formwl::nodePath(const QTreeWidgetItem *item) const
+{
+    QStringList texts;
+    for (; item; item = item->parent())
+        texts.prepend(item->text(0));
+    return texts.join(u'\\');
+}
+
+void Formwl::onTreeRelease(const QPoint &pos)
+{
+    if (QTreeWidgetItem *hit = TV->itemAt(pos))
+        m_clickedNodePath = nodePath(hit);
+    listSelectedFolder();
+}
+
+void Formwl::listSelectedFolder()
+{
+    QTreeWidgetItem *selected = TV->currentItem();
+    if (!selected)
+        return;
+    m_currentText.clear();
+    LV->clearSelection();
+    showGrid(true);
+    m_currentFolderName = selected->text(0);
+    auto rows = FileQueries::listFolder(m_connection, m_settings.AccountName, m_currentFolderName);
+    if (!rows) {
+        // No database: the header is rewritten, the old rows and status stay.
+        m_files->refreshHeader();
+        return;
+    }
+    const qsizetype count = rows.value().size();
+    m_files->fill(std::move(rows.value()));
+    statusPanel2->setText(u"当前系统打开的为'"_s + selected->text(0) + u"'目录其中有"_s +
+                          QString::number(count) + u"个文件"_s);
+}
+
+void Formwl::SearchSharedFiles(SearchEntry entry)
+{
+    const QString keyword = Text2->text();
+    if (keyword.isEmpty()) {
+        m_prompter.message(entry == SearchEntry::Button ? u"请输入关键字！"_s
+                                                        : u"请输入要搜索的资料的关键字！"_s,
+                           m_settings.ApplicationTitle, MessageButtons::Ok, MessageIcon::None);
+        return;
+    }
+    showGrid(true);
+    auto rows = FileQueries::searchShared(m_connection, keyword);
+    if (!rows) {
+        m_files->refreshHeader();
+        return;
+    }
+    if (rows.value().isEmpty()) {
+        m_prompter.message(u"没有您需要的资料！"_s, m_settings.ApplicationTitle, MessageButtons::Ok,
+                           MessageIcon::None);
+        return;
+    }
+    m_currentText.clear();
+    LV->clearSelection();
+    m_files->fill(std::move(rows.value()));
+}
+
+void Formwl::onGridRowClicked(int row)
+{
+    if (row >= 0 && row < m_files->rowCount())
+        m_currentText = m_files->row(row).name;
+}
+
+void Formwl::onGridDoubleClick()
+{
+    if (m_viewer) {
+        m_viewer->close();
+        m_viewer = nullptr;
+    }
+    // The viewer opens the selected file once it is part of the program.
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The prompter that shows real Qt dialogs, parented to the main window.
+
+#include "shell/core/Prompter.h"
+
+#include <QPointer>
+
+class QWidget;
+
+class QtPrompter final : public Prompter
+{
+public:
+    explicit QtPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons,
+                          MessageIcon icon) override;
+    std::optional<QString> input(const QString &prompt, const QString &title,
+                                 const QString &defaultText, bool masked) override;
+    QString openFileName(const QString &title, const QString &filter) override;
+    QString existingDirectory(const QString &title) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
