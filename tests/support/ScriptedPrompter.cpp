@@ -1,0 +1,46 @@
+#include "ScriptedPrompter.h"
+
+MessageAnswer ScriptedPrompter::message(const QString &text, const QString &title,
+                                        MessageButtons buttons, MessageIcon icon)
+{
+    m_shown.append({Shown::Message, text, title, buttons, icon, false});
+    if (m_messageAnswers.empty())
+        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    const MessageAnswer a = m_messageAnswers.front();
+    m_messageAnswers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedPrompter::input(const QString &prompt, const QString &title,
+                                               const QString &, bool masked)
+{
+    m_shown.append({Shown::Input, prompt, title, MessageButtons::OkCancel, MessageIcon::None, masked});
+    if (m_inputAnswers.empty())
+        return std::nullopt;
+    auto a = m_inputAnswers.front();
+    m_inputAnswers.pop_front();
+    return a;
+}
+
+QString ScriptedPrompter::openFileName(const QString &title, const QString &)
+{
+    m_shown.append({Shown::OpenFile, {}, title, MessageButtons::OkCancel, MessageIcon::None, false});
+    if (m_fileAnswers.empty())
+        return {};
+    const QString a = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    return a;
+}
+
+QString ScriptedPrompter::existingDirectory(const QString &title)
+{
+    return openFileName(title, {});
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList out;
+    for (const Shown &s : m_shown)
+        out << s.text;
+    return out;
+}
