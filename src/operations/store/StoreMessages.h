@@ -1,0 +1,30 @@
+#pragma once
+// The plain Chinese texts of store failures, shared by both stores so they read alike.
+// None of them ever holds a password.
+
+#include <QString>
+
+namespace StoreMessages {
+QString emptyName();
+QString nameWithSeparator(const QString &name);
+QString nameWithControl();
+QString dotName();
+
+QString notFound(const QString &name);
+QString alreadyExists(const QString &name);
+QString cannotTell(const QString &name);
+QString badSettings();
+QString storeFolderUnavailable(const QString &folder);
+QString connectFailed(const QString &server);
+QString dataConnectFailed();
+QString loginRefused();
+QString timedOut();
+QString connectionLost();
+QString tlsFailed();
+QString storeFull();
+QString refused(const QString &name);
+QString localReadFailed(const QString &path);
+QString localWriteFailed(const QString &path);
+QString cancelled();
+QString other(int code);
+} // namespace StoreMessages
