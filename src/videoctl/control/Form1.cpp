@@ -1,0 +1,29 @@
+#include "Form1.h"
+
+#include "VbInput.h"
+
+#include <QKeyEvent>
+
+using namespace Qt::StringLiterals;
+
+Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(u"Form1"_s);
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    const short code = VbInput::keyCode(event->key());
+    if (VbInput::leavesFullScreen(code)) {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    emit resized(size());
+}

@@ -1,0 +1,184 @@
+import QtQuick
+import QtMultimedia
+import Reelkit
+
+// The player movie: a 240 x 200 stage holding the player clip reelcore. The control calls the
+// functions registered in callbacks by name and listens to fscommand.
+Rectangle {
+    id: root
+    color: "white"
+    signal fscommand(string command, string args)
+
+    property var callbacks: ({})
+
+    function addCallback(name, fn) {
+        callbacks[name] = fn
+    }
+
+    // What the control's CallFunction reaches: found tells an unregistered name from undefined.
+    function externalCall(name, args) {
+        if (!callbacks.hasOwnProperty(name))
+            return { found: false }
+        return { found: true, value: callbacks[name].apply(null, args) }
+    }
+
+    Item {
+        id: stage
+        width: 240
+        height: 200
+        anchors.centerIn: parent
+        // show all of the stage, centred, aspect kept
+        scale: Math.min(root.width / width, root.height / height)
+
+        Item {
+            id: reelcore
+            objectName: "reelcore"
+            anchors.fill: parent
+
+            property string playstate: ""
+            property var totalTime: undefined
+            property real bufferTime: 0.1
+            property bool started: false
+            property bool failed: false
+
+            VideoOutput {
+                id: videoDisplay
+                objectName: "videoDisplay"
+                width: 160
+                height: 120
+                fillMode: VideoOutput.Stretch
+            }
+            Item { id: videoBg; objectName: "videoBg"; anchors.fill: videoDisplay }
+            Item { id: imageClip; objectName: "imageClip"; anchors.fill: videoDisplay }
+
+            MediaPlayer {
+                id: ns
+                objectName: "ns"
+                videoOutput: videoDisplay
+                audioOutput: AudioOutput { id: audio; objectName: "audio"; volume: 0.8 }
+
+                onDurationChanged: {
+                    if (ns.duration > 0)
+                        reelcore.totalTime = ns.duration / 1000
+                }
+                onMediaStatusChanged: {
+                    switch (ns.mediaStatus) {
+                    case MediaPlayer.BufferedMedia:
+                        if (reelcore.playstate !== "" && !reelcore.started) {
+                            reelcore.started = true
+                            reelcore.onStatus("NetStream.Play.Start")
+                        }
+                        break
+                    case MediaPlayer.StalledMedia:
+                        // only a buffer that ran dry while playing, not the first fill
+                        if (reelcore.started)
+                            reelcore.onStatus("NetStream.Play.Empty")
+                        break
+                    case MediaPlayer.EndOfMedia:
+                        if (reelcore.playstate !== "")
+                            reelcore.onStatus("NetStream.Play.Stop")
+                        break
+                    case MediaPlayer.InvalidMedia:
+                        reelcore.onStatus("NetStream.Play.StreamNotFound")
+                        break
+                    }
+                }
+                onErrorOccurred: reelcore.onStatus("NetStream.Play.StreamNotFound")
+            }
+
+            StreamProbe { id: probe; source: ns.source }
+
+            function onStatus(code) {
+                if (code === "NetStream.Play.Empty") {
+                    root.fscommand("State", "Empty")
+                } else if (code === "NetStream.Play.Start") {
+                    videoDisplay.visible = true
+                    root.fscommand("State", "Play")
+                } else if (code === "NetStream.Play.Stop") {
+                    playstate = ""
+                    root.fscommand("State", "Stop")
+                } else if (code === "NetStream.Play.StreamNotFound") {
+                    // the backend reports one failure through several signals
+                    if (failed)
+                        return
+                    failed = true
+                    playstate = ""
+                    root.fscommand("State", "FlvNotFound")
+                }
+            }
+
+            function playMovie(file) {
+                started = false
+                failed = false
+                totalTime = undefined
+                ns.stop()
+                ns.source = file
+                videoDisplay.visible = false
+                playstate = "play"
+                root.fscommand("State", "Play")
+                ns.play()
+            }
+
+            function pauseMovie() {
+                if (playstate === "play") {
+                    ns.pause()
+                    playstate = "pause"
+                    root.fscommand("State", "Pause")
+                } else if (playstate === "pause") {
+                    ns.play()
+                    playstate = "play"
+                    root.fscommand("State", "Play")
+                }
+            }
+
+            function StopMovie() {
+                playstate = ""
+                ns.stop()
+                ns.source = ""
+                root.fscommand("State", "Stop")
+            }
+
+            function setVolume(a) {
+                audio.volume = Math.max(0, Math.min(100, Number(a))) / 100
+            }
+
+            function seek(a) {
+                ns.position = Number(a) * 1000
+            }
+
+            function setDims(w, h) {
+                videoDisplay.width = Number(w)
+                videoDisplay.height = Number(h)
+            }
+
+            function loadedBytes() {
+                return Math.round(probe.bytesTotal * ns.bufferProgress)
+            }
+
+            function getinfo() {
+                root.fscommand("bytestotal", String(probe.bytesTotal))
+                root.fscommand("bytesloaded", String(loadedBytes()))
+                root.fscommand("totaltime", String(totalTime))
+                root.fscommand("time", String(ns.position / 1000))
+                root.fscommand("bufferlength", String(ns.bufferProgress * bufferTime))
+            }
+
+            function SetBufferTime(a) {
+                bufferTime = Number(a)
+                root.fscommand("buffertime", String(bufferTime))
+            }
+
+            Component.onCompleted: {
+                root.addCallback("playMovie", playMovie)
+                root.addCallback("pauseMovie", pauseMovie)
+                root.addCallback("StopMovie", StopMovie)
+                root.addCallback("setVolume", setVolume)
+                root.addCallback("seek", seek)
+                root.addCallback("getinfo", getinfo)
+                root.addCallback("SetBufferTime", SetBufferTime)
+                root.addCallback("setDims", setDims)
+                setDims(stage.width, stage.height)
+            }
+        }
+    }
+}
