@@ -61,6 +61,8 @@ Reelpane::Reelpane(QWidget *parent)
     m_picture2->setMouseTracking(true);
     m_flash = new PlayerView(m_picture2);
     m_flash->setMouseTracking(true);
+    // the movie takes no input of its own: presses over the video belong to the host
+    m_flash->installEventFilter(this);
     m_logo = new Logo(ReelkitSettings::logoCaption(), m_picture2);
     m_logo->raise();
     connect(m_flash, &PlayerView::FSCommand, this, &Reelpane::onFSCommand);
@@ -483,6 +485,22 @@ bool Reelpane::pictureKeyEvent(QKeyEvent *event)
 
 bool Reelpane::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_flash) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            QMouseEvent mapped(e->type(), m_flash->mapTo(m_picture1, e->position()),
+                               e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                               e->modifiers(), e->pointingDevice());
+            return pictureMouseEvent(&mapped);
+        }
+        default:
+            break;
+        }
+    }
     if (watched == m_picture1) {
         switch (event->type()) {
         case QEvent::MouseMove:

@@ -131,7 +131,8 @@ Rectangle {
                 }
             }
 
-            function StopMovie() {
+            // QML method names start in lower case; the movie registers them under their own names
+            function stopMovie() {
                 playstate = ""
                 ns.stop()
                 ns.source = ""
@@ -163,7 +164,7 @@ Rectangle {
                 root.fscommand("bufferlength", String(ns.bufferProgress * bufferTime))
             }
 
-            function SetBufferTime(a) {
+            function setBufferTime(a) {
                 bufferTime = Number(a)
                 root.fscommand("buffertime", String(bufferTime))
             }
@@ -171,11 +172,11 @@ Rectangle {
             Component.onCompleted: {
                 root.addCallback("playMovie", playMovie)
                 root.addCallback("pauseMovie", pauseMovie)
-                root.addCallback("StopMovie", StopMovie)
+                root.addCallback("StopMovie", stopMovie)
                 root.addCallback("setVolume", setVolume)
                 root.addCallback("seek", seek)
                 root.addCallback("getinfo", getinfo)
-                root.addCallback("SetBufferTime", SetBufferTime)
+                root.addCallback("SetBufferTime", setBufferTime)
                 root.addCallback("setDims", setDims)
                 setDims(stage.width, stage.height)
             }
