@@ -21,8 +21,14 @@ QString driverName(DatabaseDriver d)
     return {};
 }
 
+// Values that could end the attribute or start another are brace-quoted; plain
+// ones stay bare, since some drivers do not strip the braces.
 QString braced(const QString &v)
 {
+    const bool plain = !v.contains(u';') && !v.contains(u'{') && !v.contains(u'}') &&
+                       v.trimmed() == v;
+    if (plain)
+        return v;
     QString out = v;
     out.replace(u'}', u"}}"_s);
     return u'{' + out + u'}';
@@ -52,7 +58,7 @@ QString LibraryConnection::odbcConnectionString(const Settings &s)
     QString server = s.databaseHost();
     if (s.DatabasePort > 0)
         server += u',' + QString::number(s.DatabasePort);
-    QStringList parts{u"DRIVER="_s + braced(s.OdbcDriver)};
+    QStringList parts{u"DRIVER={"_s + QString(s.OdbcDriver).replace(u'}', u"}}"_s) + u'}'};
     if (!server.isEmpty())
         parts << u"SERVER="_s + braced(server);
     parts << u"DATABASE="_s + braced(s.DatabaseName);
@@ -75,9 +81,12 @@ bool LibraryConnection::isOpen() const
 
 Status LibraryConnection::ConnectLibrary()
 {
-    QSqlDatabase db = database();
-    if (db.isOpen())
+    if (database().isOpen())
         return {};
+    // A fresh driver each time: a driver whose server went away mid-session
+    // does not always recover its state on a plain reopen.
+    QSqlDatabase::removeDatabase(Name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverName(m_settings.Driver), Name);
 
     const Settings &s = m_settings;
     switch (s.Driver) {

@@ -41,7 +41,7 @@ public:
     // as an escape; folder names are matched as typed.
     QString likeSuffix() const;
 
-    // The ODBC connection string, with every value brace-quoted so a ';' in a
+    // The ODBC connection string; a value with ';' or braces is brace-quoted so a
     // password cannot add keys of its own.
     static QString odbcConnectionString(const Settings &settings);
 

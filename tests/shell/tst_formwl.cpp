@@ -1,0 +1,355 @@
+// The main window on a real database: tree, listing, search, the controls and
+// their texts, and its layout.
+
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "shell/ui/Formwl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+class TestFormwl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void controlsAndMenus_data();
+    void controlsAndMenus();
+    void loadShowsTreeAndWelcome();
+    void clickingAFolderListsIt();
+    void emptyFolderAndRowCounts();
+    void sharedNode();
+    void selectedFileFollowsClicks();
+    void searchMessages_data();
+    void searchMessages();
+    void searchFillsGrid();
+    void reloadKeepsExpansion();
+    void keywordBoxEmptiesOnClick();
+    void avatarFromProgramFolder();
+    void noDatabase();
+    void layoutFollowsResize();
+
+private:
+    QTreeWidgetItem *node(const QString &text) const
+    {
+        const auto found = tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QTreeWidget *tree() const { return w->findChild<QTreeWidget *>(u"TV"_s); }
+    QTableView *grid() const { return w->findChild<QTableView *>(u"LV"_s); }
+    QString status() const { return w->findChild<QLabel *>(u"StatusPanel2"_s)->text(); }
+    void click(QTreeWidgetItem *item)
+    {
+        QVERIFY(item);
+        tree()->scrollToItem(item);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                          tree()->visualItemRect(item).center());
+    }
+    QStringList gridNames() const
+    {
+        QStringList out;
+        for (int r = 0; r < grid()->model()->rowCount(); ++r)
+            out << grid()->model()->index(r, 0).data().toString();
+        out.sort();
+        return out;
+    }
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<LibraryConnection> conn;
+    std::unique_ptr<Settings> settings;
+    ScriptedPrompter prompter;
+    std::unique_ptr<Formwl> w;
+    qint64 yuwen = 0;
+};
+
+void TestFormwl::init()
+{
+    db = std::make_unique<TestDatabase>();
+    QVERIFY2(db->unavailable().isEmpty(), qPrintable(db->unavailable()));
+    yuwen = db->insertFolder(0, u"语文"_s, u"teacher"_s);
+    const qint64 kejian = db->insertFolder(yuwen, u"课件"_s, u"teacher"_s);
+    db->insertFolder(kejian, u"第一单元"_s, u"teacher"_s);
+    db->insertFolder(0, u"英语"_s, u"teacher"_s);
+    db->insertFolder(0, u"共享"_s, u"teacher"_s);
+    QVERIFY(db->insertFile(u"teacher"_s, u"古诗.ppt"_s, u"课件teacher\\语文\\课件"_s, u"2.500"_s, u"三年级"_s));
+    QVERIFY(db->insertFile(u"teacher"_s, u"生字.doc"_s, u"语文teacher\\语文"_s));
+    QVERIFY(db->insertFile(u"other"_s, u"别人共享.ppt"_s, u"共享"_s));
+    settings = std::make_unique<Settings>(db->settings());
+    settings->ApplicationTitle = u"资源库"_s;
+    conn = db->connect();
+    prompter.clear();
+    w = std::make_unique<Formwl>(*settings, *conn, prompter);
+    w->load();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+}
+
+void TestFormwl::cleanup()
+{
+    w.reset();
+    conn.reset();
+    db.reset();
+}
+
+void TestFormwl::controlsAndMenus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a1") << u"a1"_s << u"存储"_s;
+    QTest::newRow("a2") << u"a2"_s << u"下载"_s;
+    QTest::newRow("a3") << u"a3"_s << u"删除"_s;
+    QTest::newRow("dkd") << u"dkd"_s << u"设置父目录"_s;
+    QTest::newRow("xkd") << u"xkd"_s << u"设置子目录"_s;
+    QTest::newRow("sj") << u"sj"_s << u"升级"_s;
+    QTest::newRow("em") << u"em"_s << u"反映问题或提出建议"_s;
+    QTest::newRow("gy") << u"gy"_s << u"关于"_s;
+    QTest::newRow("tq") << u"tq"_s << u"提取"_s;
+    QTest::newRow("xg") << u"xg"_s << u"修改"_s;
+    QTest::newRow("sc") << u"sc"_s << u"删除"_s;
+}
+
+void TestFormwl::controlsAndMenus()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    auto *action = w->findChild<QAction *>(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QVERIFY(action->shortcut().isEmpty());
+
+    // Menu bar: 文件, 管理, 关于; the context menu stays out of it.
+    QStringList bar;
+    for (QAction *a : w->menuBar()->actions())
+        bar << a->text();
+    QCOMPARE(bar, (QStringList{u"文件"_s, u"管理"_s, u"关于"_s}));
+    QCOMPARE(w->findChild<QMenu *>(u"yjcd"_s)->title(), u"右键菜单"_s);
+    QCOMPARE(w->windowTitle(), u"vossfelArduneTuvello"_s);
+}
+
+void TestFormwl::loadShowsTreeAndWelcome()
+{
+    QCOMPARE(tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = tree()->topLevelItem(0);
+    QCOMPARE(root->text(0), u"teacher"_s);
+    QVERIFY(root->isExpanded());
+    QCOMPARE(root->childCount(), 3);
+    QVERIFY(!node(u"语文"_s)->isExpanded());
+    QCOMPARE(node(u"第一单元"_s)->parent(), node(u"课件"_s));
+    QVERIFY(!grid()->isVisible());
+    QVERIFY(w->findChild<QLabel *>(u"Image2"_s)->isVisible());
+
+    // Buttons 5 and 6 stay off; the others are on; buttons carry no tool tips.
+    for (int i = 2; i <= 8; ++i) {
+        auto *a = w->findChild<QAction *>(u"Toolbar1_"_s + QString::number(i));
+        QVERIFY(a);
+        QCOMPARE(a->isEnabled(), i != 5 && i != 6);
+        QVERIFY(a->text().isEmpty());
+    }
+    const QStringList buttons = {u"Command1:删目录"_s, u"Command2:搜"_s, u"Command3:父目录"_s,
+                                 u"Command4:子目录"_s};
+    for (const QString &b : buttons) {
+        const QStringList parts = b.split(u':');
+        QCOMPARE(w->findChild<QPushButton *>(parts[0])->text(), parts[1]);
+    }
+    QCOMPARE(w->findChild<QLineEdit *>(u"Text1"_s)->text(), u"目录或资料备注"_s);
+    QCOMPARE(w->findChild<QLabel *>(u"Image4"_s)->toolTip(), u"全球最大网络电影点击下载"_s);
+    QCOMPARE(w->findChild<QLabel *>(u"Picture5"_s)->toolTip(), u"单击调整宽度"_s);
+}
+
+void TestFormwl::clickingAFolderListsIt()
+{
+    click(node(u"语文"_s));
+    node(u"语文"_s)->setExpanded(true);
+    click(node(u"课件"_s));
+    QCOMPARE(w->ClickedNodePath(), u"teacher\\语文\\课件"_s);
+    QCOMPARE(w->CurrentFolderName(), u"课件"_s);
+    QVERIFY(grid()->isVisible());
+    QVERIFY(!w->findChild<QLabel *>(u"Image2"_s)->isVisible());
+    QCOMPARE(status(), u"当前系统打开的为'课件'目录其中有1个文件"_s);
+    QCOMPARE(gridNames(), QStringList{u"古诗.ppt"_s});
+    const auto *m = grid()->model();
+    QCOMPARE(m->index(0, 1).data().toString(), u"2.500"_s);
+    QCOMPARE(m->index(0, 3).data().toString(), u"三年级"_s);
+    QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), u"文件"_s);
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), u"大小"_s);
+    QCOMPARE(m->headerData(2, Qt::Horizontal).toString(), u"存储时间"_s);
+    QCOMPARE(m->headerData(3, Qt::Horizontal).toString(), u"备注"_s);
+
+    click(node(u"语文"_s));
+    QCOMPARE(w->ClickedNodePath(), u"teacher\\语文"_s);
+    QCOMPARE(gridNames(), (QStringList{u"古诗.ppt"_s, u"生字.doc"_s}));
+}
+
+void TestFormwl::emptyFolderAndRowCounts()
+{
+    click(tree()->topLevelItem(0));
+    QCOMPARE(grid()->model()->rowCount(), 2);
+    click(node(u"英语"_s));
+    QCOMPARE(grid()->model()->rowCount(), 0);
+    QCOMPARE(status(), u"当前系统打开的为'英语'目录其中有0个文件"_s);
+}
+
+void TestFormwl::sharedNode()
+{
+    click(node(u"共享"_s));
+    QCOMPARE(gridNames(), QStringList{u"别人共享.ppt"_s});
+    QCOMPARE(status(), u"当前系统打开的为'共享'目录其中有1个文件"_s);
+}
+
+void TestFormwl::selectedFileFollowsClicks()
+{
+    click(tree()->topLevelItem(0));
+    QCOMPARE(w->currentText(), QString());
+    const QModelIndex second = grid()->model()->index(1, 2);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(second).center());
+    QCOMPARE(w->currentText(), grid()->model()->index(1, 0).data().toString());
+    // A new listing drops the selection.
+    click(node(u"语文"_s));
+    QCOMPARE(w->currentText(), QString());
+}
+
+void TestFormwl::searchMessages_data()
+{
+    QTest::addColumn<bool>("toolbar");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("button") << false << u"请输入关键字！"_s;
+    QTest::newRow("toolbar") << true << u"请输入要搜索的资料的关键字！"_s;
+}
+
+void TestFormwl::searchMessages()
+{
+    QFETCH(bool, toolbar);
+    QFETCH(QString, message);
+    w->findChild<QLineEdit *>(u"Text2"_s)->clear();
+    if (toolbar)
+        w->findChild<QAction *>(u"Toolbar1_4"_s)->trigger();
+    else
+        QTest::mouseClick(w->findChild<QPushButton *>(u"Command2"_s), Qt::LeftButton);
+    QCOMPARE(prompter.shown().size(), 1);
+    const auto &shown = prompter.shown().first();
+    QCOMPARE(shown.text, message);
+    QCOMPARE(shown.title, u"资源库"_s);
+    QCOMPARE(shown.buttons, MessageButtons::Ok);
+    QCOMPARE(shown.icon, MessageIcon::None);
+    QVERIFY(!grid()->isVisible()); // nothing else happened
+}
+
+void TestFormwl::searchFillsGrid()
+{
+    click(node(u"语文"_s));
+    auto *text2 = w->findChild<QLineEdit *>(u"Text2"_s);
+    text2->setText(u"不存在"_s);
+    w->SearchSharedFiles(Formwl::SearchEntry::Button);
+    QCOMPARE(prompter.texts(), QStringList{u"没有您需要的资料！"_s});
+    QCOMPARE(prompter.shown().first().title, u"资源库"_s);
+    QCOMPARE(gridNames(), (QStringList{u"古诗.ppt"_s, u"生字.doc"_s})); // kept
+
+    const QString before = status();
+    text2->setText(u"共享"_s);
+    w->SearchSharedFiles(Formwl::SearchEntry::Toolbar);
+    QCOMPARE(gridNames(), QStringList{u"别人共享.ppt"_s});
+    QCOMPARE(status(), before); // the search leaves the status alone
+    QCOMPARE(w->CurrentFolderName(), u"语文"_s);
+}
+
+void TestFormwl::reloadKeepsExpansion()
+{
+    node(u"语文"_s)->setExpanded(true);
+    db->insertFolder(yuwen, u"新目录"_s, u"teacher"_s);
+    w->LoadFolderTree();
+    QVERIFY(node(u"语文"_s)->isExpanded());
+    QCOMPARE(node(u"语文"_s)->childCount(), 2);
+    QCOMPARE(node(u"语文"_s)->child(1)->text(0), u"新目录"_s);
+    QCOMPARE(tree()->topLevelItemCount(), 1);
+
+    // After clearing, everything is rebuilt collapsed.
+    w->clearFolderTree();
+    w->LoadFolderTree();
+    QVERIFY(!node(u"语文"_s)->isExpanded());
+    QCOMPARE(node(u"语文"_s)->childCount(), 2);
+}
+
+void TestFormwl::keywordBoxEmptiesOnClick()
+{
+    auto *text2 = w->findChild<QLineEdit *>(u"Text2"_s);
+    text2->setText(u"课件"_s);
+    QTest::mouseClick(text2, Qt::LeftButton);
+    QCOMPARE(text2->text(), QString());
+}
+
+void TestFormwl::avatarFromProgramFolder()
+{
+    QImage gif(40, 30, QImage::Format_RGB32);
+    gif.fill(Qt::red);
+    // Qt may lack a GIF writer; the avatar loader reads by content, not by name.
+    QVERIFY(gif.save(QDir(settings->ProgramDir).filePath(u"touxiang.gif"_s), "PNG"));
+    Formwl second(*settings, *conn, prompter);
+    second.load();
+    const QPixmap shown = second.findChild<QLabel *>(u"Image3"_s)->pixmap();
+    QCOMPARE(shown.size(), QSize(40, 30));
+    QCOMPARE(shown.toImage().pixelColor(5, 5), QColor(Qt::red));
+    // Without the file the built-in picture shows.
+    const QPixmap builtin = w->findChild<QLabel *>(u"Image3"_s)->pixmap();
+    QVERIFY(builtin.size() != QSize(40, 30));
+}
+
+void TestFormwl::noDatabase()
+{
+    Settings broken = *settings;
+    if (broken.Driver == DatabaseDriver::Sqlite)
+        broken.DatabaseName = QDir(broken.DataDir).filePath(u"library.sqlite/x/y"_s);
+    else
+        broken.DatabasePort = 1;
+    w.reset();
+    conn.reset();
+    LibraryConnection dead(broken);
+    Formwl offline(broken, dead, prompter);
+    offline.load();
+    auto *tv = offline.findChild<QTreeWidget *>(u"TV"_s);
+    QCOMPARE(tv->topLevelItemCount(), 1);
+    QCOMPARE(tv->topLevelItem(0)->childCount(), 0);
+    tv->setCurrentItem(tv->topLevelItem(0));
+    offline.listSelectedFolder();
+    QCOMPARE(offline.findChild<QTableView *>(u"LV"_s)->model()->rowCount(), 0);
+    offline.findChild<QLineEdit *>(u"Text2"_s)->setText(u"共享"_s);
+    offline.SearchSharedFiles(Formwl::SearchEntry::Button);
+    QVERIFY(prompter.shown().isEmpty());
+}
+
+void TestFormwl::layoutFollowsResize()
+{
+    const int dpi = w->logicalDpiX();
+    auto px = [dpi](float twips) { return MainWindowLayout::twipsToPixels(twips, dpi); };
+    auto *left = w->findChild<QWidget *>(u"Picture1"_s);
+    auto *right = w->findChild<QWidget *>(u"Picture3"_s);
+    auto *bar = w->findChild<QWidget *>(u"Picture5"_s);
+    for (const QSize &size : {QSize(1200, 800), QSize(900, 600)}) {
+        w->resize(size);
+        QTRY_COMPARE(w->size(), size);
+        QCOMPARE(left->width(), px(2055));
+        QCOMPARE(bar->width(), px(60));
+        QCOMPARE(right->x(), px(2055) + px(60));
+        QVERIFY(qAbs(right->x() + right->width() - w->centralWidget()->width()) <= 1);
+        auto *tv = tree();
+        QCOMPARE(tv->y(), px(1320) + px(310));
+        QCOMPARE(tv->width(), px(2055));
+        auto *text1 = w->findChild<QWidget *>(u"Text1"_s);
+        QVERIFY(qAbs(text1->y() + text1->height() - left->height()) <= 1);
+    }
+}
+
+QTEST_MAIN(TestFormwl)
+#include "tst_formwl.moc"
