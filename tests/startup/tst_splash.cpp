@@ -96,8 +96,8 @@ void TestSplash::controls_data()
 
     QTest::newRow("Image1") << u"Image1"_s << QRect(120, 120, 840, 720) << QString() << QColor()
                             << false;
-    QTest::newRow("lblMain") << u"lblMain"_s << QRect(1200, 360, 3645, 300)
-                             << u"正在校验系统..."_s << QColor(128, 128, 0) << true;
+    QTest::newRow("lblMain") << u"lblMain"_s << QRect(1200, 360, 3645, 300) << u"正在校验系统..."_s
+                             << QColor(128, 128, 0) << true;
     QTest::newRow("Label1") << u"Label1"_s << QRect(960, 1320, 4365, 300)
                             << u"VossfelArdune提供基于云端网络服务..."_s << QColor(255, 255, 128)
                             << true;
@@ -121,8 +121,8 @@ void TestSplash::controls()
     QVERIFY(label);
     const qreal dpi = splash.logicalDpiX();
     auto px = [dpi](int t) { return MainWindowLayout::twipsToPixels(float(t), dpi); };
-    QCOMPARE(label->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()),
-                                      px(twips.height())));
+    QCOMPARE(label->geometry(),
+             QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
     if (!color.isValid()) {
         QVERIFY(!label->pixmap().isNull());
         return;

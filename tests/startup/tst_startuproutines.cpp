@@ -25,7 +25,12 @@ QString execLine(const QString &text)
     return {};
 }
 
-enum class Kind { Registering, WithoutExport, NotALibrary };
+enum class Kind
+{
+    Registering,
+    WithoutExport,
+    NotALibrary
+};
 using Files = QMap<QString, Kind>;
 
 } // namespace
@@ -75,7 +80,8 @@ void TestStartupRoutines::launcherQuotesTheProgramPath_data()
     QTest::addColumn<QString>("exec");
     QTest::newRow("plain") << u"/usr/bin/vat"_s << u"Exec=\"/usr/bin/vat\""_s;
     QTest::newRow("space") << u"/home/u/My Apps/vat"_s << u"Exec=\"/home/u/My Apps/vat\""_s;
-    QTest::newRow("reserved characters") << u"/tmp/a$b\"c`d"_s << u"Exec=\"/tmp/a\\\\$b\\\\\"c\\\\`d\""_s;
+    QTest::newRow("reserved characters")
+        << u"/tmp/a$b\"c`d"_s << u"Exec=\"/tmp/a\\\\$b\\\\\"c\\\\`d\""_s;
     QTest::newRow("backslash takes four") << u"/tmp/a\\b"_s << u"Exec=\"/tmp/a\\\\\\\\b\""_s;
     QTest::newRow("percent is not a field code") << u"/tmp/100%d"_s << u"Exec=\"/tmp/100%%d\""_s;
     QTest::newRow("line break stays on one line") << u"/tmp/a\nb"_s << u"Exec=\"/tmp/a\\nb\""_s;
@@ -139,9 +145,9 @@ void TestStartupRoutines::registration_data()
     QTest::newRow("one of seven") << Files{{u"MSCOMCTL.OCX"_s, Kind::Registering}}
                                   << QStringList{u"MSCOMCTL.OCX"_s};
     Files all;
-    for (const QString &name : {u"vsflex8u.ocx"_s, u"wmp.dll"_s, u"COMDLG32.OCX"_s,
-                                u"COMCT332.OCX"_s, u"MSCOMCTL.OCX"_s, u"MSINET.OCX"_s,
-                                u"Command.ocx"_s})
+    for (const QString &name :
+         {u"vsflex8u.ocx"_s, u"wmp.dll"_s, u"COMDLG32.OCX"_s, u"COMCT332.OCX"_s, u"MSCOMCTL.OCX"_s,
+          u"MSINET.OCX"_s, u"Command.ocx"_s})
         all.insert(name, Kind::Registering);
     QTest::newRow("all seven in order")
         << all
@@ -149,12 +155,12 @@ void TestStartupRoutines::registration_data()
                        u"COMDLG32.OCX"_s, u"wmp.dll"_s,    u"vsflex8u.ocx"_s};
     QTest::newRow("broken ones skipped, the rest registered")
         << Files{{u"Command.ocx"_s, Kind::NotALibrary},
-                               {u"MSINET.OCX"_s, Kind::WithoutExport},
-                               {u"COMDLG32.OCX"_s, Kind::Registering},
-                               {u"vsflex8u.ocx"_s, Kind::Registering}}
+                 {u"MSINET.OCX"_s, Kind::WithoutExport},
+                 {u"COMDLG32.OCX"_s, Kind::Registering},
+                 {u"vsflex8u.ocx"_s, Kind::Registering}}
         << QStringList{u"COMDLG32.OCX"_s, u"vsflex8u.ocx"_s};
-    QTest::newRow("names are exact") << Files{{u"command.ocx"_s, Kind::Registering}}
-                                     << QStringList{};
+    QTest::newRow("names are exact")
+        << Files{{u"command.ocx"_s, Kind::Registering}} << QStringList{};
 }
 
 void TestStartupRoutines::registration()

@@ -190,7 +190,7 @@ void TestWindowFrame::frameStripsAndTriangles()
 
     // The other corners blend to dark at their outer tips.
     // Points on an edge from the centre (back) to one outer tip blend two colours.
-    QCOMPARE(image.pixel(383, 0), blendRgb(BackRgb, White, 10, 14)); // top right, up to light
+    QCOMPARE(image.pixel(383, 0), blendRgb(BackRgb, White, 10, 14));  // top right, up to light
     QCOMPARE(image.pixel(383, 181), blendRgb(BackRgb, Dark, 8, 14));  // bottom right
     QCOMPARE(image.pixel(5, 173), blendRgb(BackRgb, White, 5, 14));   // bottom left, left to light
     QVERIFY(qGray(image.pixel(1, 175)) > qGray(image.pixel(6, 181))); // light above, dark below
@@ -246,7 +246,8 @@ void TestWindowFrame::rectGradientCoversItsRectangleOnly_data()
     QTest::newRow("vertical") << FrameRect{2, 3, 7, 5} << 1 << QRect(2, 3, 5, 2);
     QTest::newRow("empty width") << FrameRect{4, 3, 4, 8} << 0 << QRect();
     QTest::newRow("clipped at the top left") << FrameRect{-5, -5, 3, 3} << 0 << QRect(0, 0, 3, 3);
-    QTest::newRow("clipped at the bottom right") << FrameRect{6, 6, 20, 20} << 1 << QRect(6, 6, 4, 4);
+    QTest::newRow("clipped at the bottom right")
+        << FrameRect{6, 6, 20, 20} << 1 << QRect(6, 6, 4, 4);
     QTest::newRow("outside") << FrameRect{12, 0, 20, 5} << 0 << QRect();
 }
 
@@ -290,8 +291,7 @@ void TestWindowFrame::triangleIsClippedToTheImage()
     QCOMPARE(image.pixel(29, 29), Untouched);
 
     QImage untouched = blankImage(20, 20);
-    FillTriangleGradient(untouched, {QPoint(30, 30), QPoint(40, 30), QPoint(30, 40)},
-                         {0, 0, 0});
+    FillTriangleGradient(untouched, {QPoint(30, 30), QPoint(40, 30), QPoint(30, 40)}, {0, 0, 0});
     FillTriangleGradient(untouched, {QPoint(1, 1), QPoint(5, 5), QPoint(9, 9)}, {0, 0, 0});
     QCOMPARE(untouched, blankImage(20, 20));
 }

@@ -78,4 +78,3 @@ OleColor oleColorFromQColor(const QColor &color)
     return static_cast<OleColor>(c.red()) | (static_cast<OleColor>(c.green()) << 8) |
            (static_cast<OleColor>(c.blue()) << 16);
 }
-

@@ -115,12 +115,13 @@ void FillRectGradient(QImage &image, FrameRect rect, OleColor first, OleColor se
     const Channels to = channelsOf(second);
     const bool horizontal = direction == GradientDirection::Horizontal;
     const qint64 start = horizontal ? rect.left : rect.top;
-    const qint64 span = horizontal ? qint64(rect.right) - rect.left : qint64(rect.bottom) - rect.top;
+    const qint64 span =
+        horizontal ? qint64(rect.right) - rect.left : qint64(rect.bottom) - rect.top;
 
-    const QRect area = QRect(QPoint(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom)),
-                             QPoint(std::max(rect.left, rect.right) - 1,
-                                    std::max(rect.top, rect.bottom) - 1))
-                           .intersected(image.rect());
+    const QRect area =
+        QRect(QPoint(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom)),
+              QPoint(std::max(rect.left, rect.right) - 1, std::max(rect.top, rect.bottom) - 1))
+            .intersected(image.rect());
     if (area.isEmpty() || span == 0)
         return;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -160,8 +161,7 @@ void FillTriangleGradient(QImage &image, const std::array<QPoint, 3> &points,
         const QPoint third = p[i];
         if (a.y() == b.y())
             ownsEdge[i] = third.y() > a.y(); // the inside lies below: a top edge
-        else
-        {
+        else {
             // The inside lies right of the edge: a left edge.
             const bool crossPositive = (third.x() - a.x()) * double(b.y() - a.y()) >
                                        (third.y() - a.y()) * double(b.x() - a.x());

@@ -13,7 +13,11 @@
 
 #include <array>
 
-enum class GradientDirection { Horizontal = 0, Vertical = 1 };
+enum class GradientDirection
+{
+    Horizontal = 0,
+    Vertical = 1
+};
 
 // The outline of a rounded rectangle from (0, 0) to (W, H) with corner
 // ellipses of 2R x 2R, rasterised as the system does: the right column and

@@ -7,7 +7,13 @@ namespace {
 using C = MainWindowLayout::Control;
 using Rects = std::array<TwipRect, MainWindowLayout::ControlCount>;
 
-enum class Field { Left, Top, Width, Height };
+enum class Field
+{
+    Left,
+    Top,
+    Width,
+    Height
+};
 
 struct Step
 {

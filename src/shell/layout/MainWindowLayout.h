@@ -12,9 +12,28 @@
 class MainWindowLayout
 {
 public:
-    enum Control {
-        CoolBar1, Picture2, Toolbar1, Image1, Image4, StatusBar1, Picture1, Image3, Text2, Command2,
-        TV, Command3, Command4, Command1, Text1, Picture5, Picture3, LV, Image2, ControlCount
+    enum Control
+    {
+        CoolBar1,
+        Picture2,
+        Toolbar1,
+        Image1,
+        Image4,
+        StatusBar1,
+        Picture1,
+        Image3,
+        Text2,
+        Command2,
+        TV,
+        Command3,
+        Command4,
+        Command1,
+        Text1,
+        Picture5,
+        Picture3,
+        LV,
+        Image2,
+        ControlCount
     };
 
     // Inner size of the window as designed.

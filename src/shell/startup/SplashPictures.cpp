@@ -86,8 +86,8 @@ QPixmap splashBackground(QSize size, int frameWidth)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    const QRectF inner = QRectF(image.rect()).adjusted(frameWidth, frameWidth, -frameWidth,
-                                                       -frameWidth);
+    const QRectF inner =
+        QRectF(image.rect()).adjusted(frameWidth, frameWidth, -frameWidth, -frameWidth);
     if (inner.isEmpty())
         return QPixmap::fromImage(image);
 
@@ -115,8 +115,9 @@ QPixmap splashBackground(QSize size, int frameWidth)
     glow.setColorAt(1, QColor(120, 190, 200, 0));
     painter.fillRect(lower, glow);
 
-    drawNetwork(painter, QRectF(lower.left() + lower.width() * 0.62, lower.top() + lower.height() * 0.42,
-                                lower.width() * 0.34, lower.height() * 0.48));
+    drawNetwork(painter,
+                QRectF(lower.left() + lower.width() * 0.62, lower.top() + lower.height() * 0.42,
+                       lower.width() * 0.34, lower.height() * 0.48));
 
     // A gold rule where the two parts meet.
     painter.setPen(QPen(Gold, 1.5));
@@ -146,8 +147,8 @@ QPixmap programIcon(QSize size)
     painter.drawRoundedRect(bounds, radius, radius);
 
     const qreal side = std::min(bounds.width(), bounds.height()) * 0.92;
-    drawEmblem(painter, QRectF(bounds.center().x() - side / 2, bounds.center().y() - side / 2,
-                               side, side));
+    drawEmblem(painter,
+               QRectF(bounds.center().x() - side / 2, bounds.center().y() - side / 2, side, side));
     painter.end();
     return QPixmap::fromImage(image);
 }

@@ -53,7 +53,8 @@ frmSplash::frmSplash(std::function<void()> showMainWindow, QWidget *parent)
     Image1->setGeometry(pixels(120), pixels(120), pixels(840), pixels(720));
     Image1->setPixmap(programIcon(Image1->size()));
 
-    lblMain = addLabel("lblMain", u"正在校验系统..."_s, QColor(128, 128, 0), {1200, 360, 3645, 300});
+    lblMain =
+        addLabel("lblMain", u"正在校验系统..."_s, QColor(128, 128, 0), {1200, 360, 3645, 300});
     Label1 = addLabel("Label1", u"VossfelArdune提供基于云端网络服务..."_s, QColor(255, 255, 128),
                       {960, 1320, 4365, 300});
     lblSm = addLabel("lblSm", QString(), QColor(64, 64, 64), {120, 3435, 3645, 180});
