@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -24,6 +25,7 @@ class TestFormwl : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void controlsAndMenus_data();
@@ -67,6 +69,7 @@ private:
         return out;
     }
 
+    QTemporaryDir m_home;
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<LibraryConnection> conn;
     std::unique_ptr<Settings> settings;
@@ -74,6 +77,15 @@ private:
     std::unique_ptr<Formwl> w;
     qint64 yuwen = 0;
 };
+
+void TestFormwl::initTestCase()
+{
+    // The window writes a desktop launcher at load: keep it out of the real home.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(u".config"_s).toUtf8());
+    QDir(m_home.path()).mkpath(u"Desktop"_s);
+}
 
 void TestFormwl::init()
 {
@@ -167,6 +179,8 @@ void TestFormwl::loadShowsTreeAndWelcome()
     QCOMPARE(w->findChild<QLineEdit *>(u"Text1"_s)->text(), u"目录或资料备注"_s);
     QCOMPARE(w->findChild<QLabel *>(u"Image4"_s)->toolTip(), u"全球最大网络电影点击下载"_s);
     QCOMPARE(w->findChild<QLabel *>(u"Picture5"_s)->toolTip(), u"单击调整宽度"_s);
+    // The load wrote the desktop launcher.
+    QVERIFY(QFile::exists(m_home.filePath(u"Desktop/vossfelArduneTuvello.desktop"_s)));
 }
 
 void TestFormwl::clickingAFolderListsIt()

@@ -3,6 +3,7 @@
 #include "library/LibrarySchema.h"
 #include "shell/core/LibraryConnection.h"
 #include "shell/core/SettingsLoader.h"
+#include "shell/startup/frmSplash.h"
 #include "shell/ui/Formwl.h"
 #include "shell/ui/QtPrompter.h"
 
@@ -43,7 +44,9 @@ bool AppStart::begin()
             return embedded ? LibrarySchema::ensureAccount(db, account) : Status();
         });
     m_prompter = std::make_unique<QtPrompter>();
-    showMainWindow();
+    // The splash deletes itself after its last step, which shows the main window.
+    auto *splash = new frmSplash([this] { showMainWindow(); });
+    Q_UNUSED(splash);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "shell/core/LibraryConnection.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/Settings.h"
+#include "shell/startup/ComponentRegistration.h"
+#include "shell/startup/DesktopShortcut.h"
 #include "shell/ui/BuiltinPictures.h"
 
 #include <QAction>
@@ -211,10 +213,12 @@ void Formwl::buildToolbar()
 
 void Formwl::load()
 {
+    RegisterComponents();
     // Share buttons stay off for the whole run.
     for (int index : {5, 6})
         if (auto *a = Toolbar1->findChild<QAction *>(u"Toolbar1_"_s + QString::number(index)))
             a->setEnabled(false);
+    WriteDesktopShortcut();
     loadAvatar();
     LoadFolderTree();
     setUpGrid();
