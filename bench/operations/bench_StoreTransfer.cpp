@@ -133,19 +133,19 @@ int main(int argc, char **argv)
             } else {
                 root.remove(u"curl.bin"_s);
                 // Active mode, as the store uses by default.
-                const double put = runCurl({u"-sS"_s, u"-P"_s, u"-"_s, u"-T"_s, source,
-                                            server.curlUrl(u"curl.bin"_s)});
+                const double put = runCurl(
+                    {u"-sS"_s, u"-P"_s, u"-"_s, u"-T"_s, source, server.curlUrl(u"curl.bin"_s)});
                 QFile::remove(theirs);
-                const double get = runCurl({u"-sS"_s, u"-P"_s, u"-"_s, u"-o"_s, theirs,
-                                            server.curlUrl(u"curl.bin"_s)});
+                const double get = runCurl(
+                    {u"-sS"_s, u"-P"_s, u"-"_s, u"-o"_s, theirs, server.curlUrl(u"curl.bin"_s)});
                 if (put < 0 || get < 0)
                     return 1;
                 curlPut.push_back(put);
                 curlGet.push_back(get);
             }
         }
-        if (QFileInfo(ours).size() != size || QFileInfo(theirs).size() != size
-            || QFileInfo(root.filePath(u"ours.bin"_s)).size() != size) {
+        if (QFileInfo(ours).size() != size || QFileInfo(theirs).size() != size ||
+            QFileInfo(root.filePath(u"ours.bin"_s)).size() != size) {
             std::fprintf(stderr, "size mismatch\n");
             return 1;
         }

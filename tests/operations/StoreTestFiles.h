@@ -14,8 +14,8 @@ namespace StoreTestFiles {
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-           && file.write(bytes) == bytes.size() && file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
 }
 
 inline QByteArray readBytes(const QString &path)
@@ -55,8 +55,8 @@ inline QByteArray digestOf(const QString &path)
 // Every entry of a folder, hidden ones (partial uploads) included.
 inline QStringList entriesOf(const QString &folder)
 {
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                 | QDir::NoDotAndDotDot);
+    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                 QDir::NoDotAndDotDot);
     entries.sort();
     return entries;
 }

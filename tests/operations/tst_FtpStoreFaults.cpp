@@ -209,8 +209,8 @@ void FtpStoreFaultsTest::serverKilledDuringTransfer()
     QCOMPARE(readBytes(target), "earlier");
 
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    const Status again = upload ? store.put(source, u"film.flv"_s, {})
-                                : store.get(u"film.flv"_s, target, {});
+    const Status again =
+        upload ? store.put(source, u"film.flv"_s, {}) : store.get(u"film.flv"_s, target, {});
     QVERIFY2(again.ok(), qPrintable(again.message()));
     QCOMPARE(digestOf(upload ? stored : target), digestOf(source));
 }
@@ -274,8 +274,8 @@ void FtpStoreFaultsTest::existsWithoutSizeReadsTheNameList_data()
     QTest::newRow("empty store") << QStringList{} << u"b.txt"_s << false;
     QTest::newRow("longer name only") << QStringList{u"b.txt.bak"_s} << u"b.txt"_s << false;
     QTest::newRow("shorter name only") << QStringList{u"b.txt"_s} << u"b.txt.bak"_s << false;
-    QTest::newRow("chinese, space, #?%") << QStringList{u"课件 #1?%.ppt"_s} << u"课件 #1?%.ppt"_s
-                                         << true;
+    QTest::newRow("chinese, space, #?%")
+        << QStringList{u"课件 #1?%.ppt"_s} << u"课件 #1?%.ppt"_s << true;
 }
 
 void FtpStoreFaultsTest::existsWithoutSizeReadsTheNameList()

@@ -166,8 +166,8 @@ void StoreBehaviourTest::exists_data()
     QTest::newRow("empty store") << QStringList{} << u"a.txt"_s << false;
     QTest::newRow("longer name only") << QStringList{u"a.txt.bak"_s} << u"a.txt"_s << false;
     QTest::newRow("shorter name only") << QStringList{u"a.txt"_s} << u"a.txt.bak"_s << false;
-    QTest::newRow("chinese with space") << QStringList{u"数学 课件.ppt"_s} << u"数学 课件.ppt"_s
-                                        << true;
+    QTest::newRow("chinese with space")
+        << QStringList{u"数学 课件.ppt"_s} << u"数学 课件.ppt"_s << true;
     QTest::newRow("hash and question mark") << QStringList{u"#1?.txt"_s} << u"#1?.txt"_s << true;
     QTest::newRow("255 characters") << QStringList{longName()} << longName() << true;
 }
@@ -191,10 +191,10 @@ void StoreBehaviourTest::remove_data()
     QTest::addColumn<QStringList>("left");
     QTest::newRow("present") << QStringList{u"a.txt"_s, u"b.txt"_s} << u"a.txt"_s << 0
                              << QStringList{u"b.txt"_s};
-    QTest::newRow("odd characters") << QStringList{u"教案 #2?%.doc"_s} << u"教案 #2?%.doc"_s << 0
-                                    << QStringList{};
-    QTest::newRow("missing") << QStringList{u"b.txt"_s} << u"a.txt"_s
-                             << int(StoreError::NotFound) << QStringList{u"b.txt"_s};
+    QTest::newRow("odd characters")
+        << QStringList{u"教案 #2?%.doc"_s} << u"教案 #2?%.doc"_s << 0 << QStringList{};
+    QTest::newRow("missing") << QStringList{u"b.txt"_s} << u"a.txt"_s << int(StoreError::NotFound)
+                             << QStringList{u"b.txt"_s};
 }
 
 void StoreBehaviourTest::remove()
@@ -218,8 +218,8 @@ void StoreBehaviourTest::rename_data()
     QTest::addColumn<QString>("newName");
     QTest::addColumn<int>("error"); // 0: success
     QTest::newRow("free name") << QStringList{u"a.txt"_s} << u"a.txt"_s << u"b.txt"_s << 0;
-    QTest::newRow("odd characters") << QStringList{u"a.txt"_s} << u"a.txt"_s
-                                    << u"新 名字 #1?100%.txt"_s << 0;
+    QTest::newRow("odd characters")
+        << QStringList{u"a.txt"_s} << u"a.txt"_s << u"新 名字 #1?100%.txt"_s << 0;
     QTest::newRow("onto another file") << QStringList{u"a.txt"_s, u"b.txt"_s} << u"a.txt"_s
                                        << u"b.txt"_s << int(StoreError::AlreadyExists);
     QTest::newRow("onto itself") << QStringList{u"a.txt"_s} << u"a.txt"_s << u"a.txt"_s
@@ -242,7 +242,10 @@ void StoreBehaviourTest::rename()
         QCOMPARE(readBytes(storedPath(newName)), oldName.toUtf8());
     } else {
         // Nothing moved, nothing overwritten: every file still holds its own name.
-        QCOMPARE(entriesOf(storeFolder()), [&] { stored.sort(); return stored; }());
+        QCOMPARE(entriesOf(storeFolder()), [&] {
+            stored.sort();
+            return stored;
+        }());
         for (const QString &name : std::as_const(stored))
             QCOMPARE(readBytes(storedPath(name)), name.toUtf8());
     }
@@ -418,8 +421,8 @@ void FtpStoreBehaviourTest::curlCommandLineFetchesTheSameBytes()
 
     const QString fetched = workPath(u"by-curl.bin"_s);
     QProcess curl;
-    curl.start(u"curl"_s, {u"-s"_s, u"--max-time"_s, u"60"_s, u"-o"_s, fetched,
-                           m_server.curlUrl(name)});
+    curl.start(u"curl"_s,
+               {u"-s"_s, u"--max-time"_s, u"60"_s, u"-o"_s, fetched, m_server.curlUrl(name)});
     QVERIFY(curl.waitForFinished(90000));
     QCOMPARE(curl.exitCode(), 0);
     QCOMPARE(digestOf(fetched), digestOf(source));

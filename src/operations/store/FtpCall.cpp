@@ -19,8 +19,7 @@ void initCurlOnce()
 }
 } // namespace
 
-template <typename T>
-void FtpCall::set(CURLoption option, T value)
+template <typename T> void FtpCall::set(CURLoption option, T value)
 {
     if (m_setupError == CURLE_OK)
         m_setupError = curl_easy_setopt(m_curl.get(), option, value);

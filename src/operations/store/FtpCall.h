@@ -48,8 +48,7 @@ private:
     static size_t replyLine(char *data, size_t size, size_t count, void *self);
     static int progress(void *self, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal,
                         curl_off_t upNow);
-    template <typename T>
-    void set(CURLoption option, T value);
+    template <typename T> void set(CURLoption option, T value);
     void matchLine(QByteArray line);
 
     CurlEasy m_curl;

@@ -31,9 +31,9 @@ Status FtpFileStore::checkSettings() const
     QUrl url;
     url.setScheme(u"ftp"_s);
     url.setHost(m_config.host, QUrl::StrictMode);
-    const bool valid = !m_config.host.isEmpty() && url.isValid() && m_config.port > 0
-                       && m_config.port < 65536 && m_config.connectTimeoutSec > 0
-                       && m_config.stallTimeoutSec > 0;
+    const bool valid = !m_config.host.isEmpty() && url.isValid() && m_config.port > 0 &&
+                       m_config.port < 65536 && m_config.connectTimeoutSec > 0 &&
+                       m_config.stallTimeoutSec > 0;
     if (!valid)
         return storeFailure(StoreError::BadSettings, StoreMessages::badSettings());
     return {};
@@ -146,18 +146,21 @@ Status FtpFileStore::get(const QString &name, const QString &localPath,
         return settings;
     PartFile part(localPath);
     if (!part.open())
-        return storeFailure(StoreError::LocalWriteFailed, StoreMessages::localWriteFailed(localPath));
+        return storeFailure(StoreError::LocalWriteFailed,
+                            StoreMessages::localWriteFailed(localPath));
 
     FtpCall call(m_config, urlOf(name));
     call.setControl(control);
     call.downloadInto(part.file());
     const CURLcode code = call.perform();
     if (code != CURLE_OK && call.localFailed() && !call.cancelled())
-        return storeFailure(StoreError::LocalWriteFailed, StoreMessages::localWriteFailed(localPath));
+        return storeFailure(StoreError::LocalWriteFailed,
+                            StoreMessages::localWriteFailed(localPath));
     if (code != CURLE_OK)
         return failureOf(call, code, name);
     if (!part.commit())
-        return storeFailure(StoreError::LocalWriteFailed, StoreMessages::localWriteFailed(localPath));
+        return storeFailure(StoreError::LocalWriteFailed,
+                            StoreMessages::localWriteFailed(localPath));
     return {};
 }
 

@@ -17,7 +17,13 @@
 namespace {
 constexpr qint64 chunkSize = 1024 * 1024;
 
-enum class CopyEnd { Done, Cancelled, ReadFailed, WriteFailed };
+enum class CopyEnd
+{
+    Done,
+    Cancelled,
+    ReadFailed,
+    WriteFailed
+};
 
 // Streams in fixed chunks, so memory stays flat whatever the file's size.
 CopyEnd copyStream(QFile &from, QFile &to, const TransferControl &control, int &writeErrno)
@@ -55,14 +61,16 @@ LocalFileStore::LocalFileStore(QString folder) : m_folder(std::move(folder)) {}
 Status LocalFileStore::open()
 {
     if (!QDir().mkpath(m_folder))
-        return storeFailure(StoreError::BadSettings, StoreMessages::storeFolderUnavailable(m_folder));
+        return storeFailure(StoreError::BadSettings,
+                            StoreMessages::storeFolderUnavailable(m_folder));
     return checkFolder();
 }
 
 Status LocalFileStore::checkFolder() const
 {
     if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
-        return storeFailure(StoreError::BadSettings, StoreMessages::storeFolderUnavailable(m_folder));
+        return storeFailure(StoreError::BadSettings,
+                            StoreMessages::storeFolderUnavailable(m_folder));
     return {};
 }
 
@@ -134,7 +142,8 @@ Status LocalFileStore::get(const QString &name, const QString &localPath,
         return storeFailure(StoreError::Refused, StoreMessages::refused(name));
     PartFile part(localPath);
     if (!part.open())
-        return storeFailure(StoreError::LocalWriteFailed, StoreMessages::localWriteFailed(localPath));
+        return storeFailure(StoreError::LocalWriteFailed,
+                            StoreMessages::localWriteFailed(localPath));
 
     int writeErrno = 0;
     switch (copyStream(source, part.file(), control, writeErrno)) {
@@ -143,12 +152,14 @@ Status LocalFileStore::get(const QString &name, const QString &localPath,
     case CopyEnd::ReadFailed:
         return storeFailure(StoreError::Refused, StoreMessages::refused(name));
     case CopyEnd::WriteFailed:
-        return storeFailure(StoreError::LocalWriteFailed, StoreMessages::localWriteFailed(localPath));
+        return storeFailure(StoreError::LocalWriteFailed,
+                            StoreMessages::localWriteFailed(localPath));
     case CopyEnd::Done:
         break;
     }
     if (!part.commit())
-        return storeFailure(StoreError::LocalWriteFailed, StoreMessages::localWriteFailed(localPath));
+        return storeFailure(StoreError::LocalWriteFailed,
+                            StoreMessages::localWriteFailed(localPath));
     return {};
 }
 

@@ -53,8 +53,8 @@ QString PartFile::partName()
 {
     quint64 bits[2];
     QRandomGenerator::system()->fillRange(bits);
-    return partPrefix + QString::number(bits[0], 16).rightJustified(16, u'0')
-           + QString::number(bits[1], 16).rightJustified(16, u'0');
+    return partPrefix + QString::number(bits[0], 16).rightJustified(16, u'0') +
+           QString::number(bits[1], 16).rightJustified(16, u'0');
 }
 
 bool PartFile::isPartName(const QString &name)

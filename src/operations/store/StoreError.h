@@ -4,7 +4,8 @@
 
 #include "shell/core/Outcome.h"
 
-enum class StoreError : int {
+enum class StoreError : int
+{
     InvalidName = 1,  // not one plain file name
     NotFound,         // no such file in the store
     AlreadyExists,    // the new name of a rename is taken
