@@ -52,7 +52,11 @@ CopyEnd copyStream(QFile &from, QFile &to, const TransferControl &control, int &
 
 bool noRoomLeft(int error)
 {
-    return error == ENOSPC || error == EDQUOT;
+#ifdef EDQUOT
+    if (error == EDQUOT)
+        return true;
+#endif
+    return error == ENOSPC;
 }
 } // namespace
 
