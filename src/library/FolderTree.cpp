@@ -3,9 +3,20 @@
 #include "shell/core/LibraryConnection.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
+
+QString FolderNode::key() const
+{
+    return FolderTree::keyOf(iad);
+}
+
+QString FolderNode::parentKey() const
+{
+    return parentIad == 0 ? FolderTree::RootKey : FolderTree::keyOf(parentIad);
+}
 
 qint64 FolderTree::iadOf(const QString &key)
 {
@@ -44,7 +55,8 @@ QList<FolderNode> FolderTree::order(const QList<FolderRecord> &rows)
 
     QList<FolderNode> nodes;
     nodes.reserve(rows.size());
-    QHash<qint64, bool> placed;
+    QSet<qint64> placed;
+    placed.reserve(rows.size());
     // Depth first from the root, with an explicit stack: deep trees must not
     // exhaust the call stack, and a cycle in bad data must not loop.
     struct Frame { qint64 parent; qsizetype next; };
@@ -59,8 +71,8 @@ QList<FolderNode> FolderTree::order(const QList<FolderRecord> &rows)
         const FolderRecord &row = rows[(*it)[top.next++]];
         if (row.iad == 0 || placed.contains(row.iad))
             continue;
-        placed.insert(row.iad, true);
-        nodes.append(FolderNode{keyOf(row.iad), row.ind == 0 ? RootKey : keyOf(row.ind), row.wjj});
+        placed.insert(row.iad);
+        nodes.append(FolderNode{row.iad, row.ind, row.wjj});
         stack.append(Frame{row.iad, 0});
     }
     return nodes;

@@ -11,9 +11,12 @@ class LibraryConnection;
 
 struct FolderNode
 {
-    QString key;       // "k_" + iad
-    QString parentKey; // "boot" for a top-level folder
-    QString text;      // wjj
+    qint64 iad = 0;
+    qint64 parentIad = 0; // 0: the root
+    QString text;         // wjj
+
+    QString key() const;       // "k_" + iad
+    QString parentKey() const; // "boot" for a top-level folder
 };
 
 class FolderTree

@@ -21,7 +21,7 @@ static QString render(const QList<FolderNode> &nodes)
 {
     QStringList out;
     for (const FolderNode &n : nodes)
-        out << n.key + u'<' + n.parentKey + u':' + n.text;
+        out << n.key() + u'<' + n.parentKey() + u':' + n.text;
     return out.join(u' ');
 }
 

@@ -158,7 +158,7 @@ void TestListing::treeRowsOfAccountOnly()
     QCOMPARE(rows.value().size(), 2);
     const auto nodes = FolderTree::order(rows.value());
     QCOMPARE(nodes.size(), 2);
-    QCOMPARE(nodes[1].parentKey, FolderTree::keyOf(a));
+    QCOMPARE(nodes[1].parentKey(), FolderTree::keyOf(a));
     QCOMPARE(nodes[1].text, u"课件"_s);
 }
 

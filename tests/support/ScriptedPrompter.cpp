@@ -17,9 +17,11 @@ std::optional<QString> ScriptedPrompter::input(const QString &prompt, const QStr
     m_shown.append({Shown::Input, prompt, title, MessageButtons::OkCancel, MessageIcon::None, masked});
     if (m_inputAnswers.empty())
         return std::nullopt;
-    auto a = m_inputAnswers.front();
+    const InputAnswer a = m_inputAnswers.front();
     m_inputAnswers.pop_front();
-    return a;
+    if (!a.given)
+        return std::nullopt;
+    return a.text;
 }
 
 QString ScriptedPrompter::openFileName(const QString &title, const QString &)

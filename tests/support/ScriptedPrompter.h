@@ -24,7 +24,10 @@ public:
 
     // Answers are used in order; a dialog with no scripted answer is cancelled.
     void answerMessage(MessageAnswer a) { m_messageAnswers.push_back(a); }
-    void answerInput(std::optional<QString> a) { m_inputAnswers.push_back(std::move(a)); }
+    void answerInput(std::optional<QString> a)
+    {
+        m_inputAnswers.push_back({a.has_value(), a.value_or(QString())});
+    }
     void answerFile(const QString &path) { m_fileAnswers.push_back(path); }
 
     MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons,
@@ -41,6 +44,11 @@ public:
 private:
     QList<Shown> m_shown;
     std::deque<MessageAnswer> m_messageAnswers;
-    std::deque<std::optional<QString>> m_inputAnswers;
+    struct InputAnswer
+    {
+        bool given;
+        QString text;
+    };
+    std::deque<InputAnswer> m_inputAnswers;
     std::deque<QString> m_fileAnswers;
 };

@@ -9,7 +9,7 @@
 #include "shell/core/LibraryConnection.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/Settings.h"
-#include "shell/ui/BuiltinPictures.h"
+#include "shell/ui/FolderTreeItem.h"
 
 #include <QHash>
 #include <QLabel>
@@ -21,17 +21,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int KeyRole = Qt::UserRole;
-
-QHash<QString, QTreeWidgetItem *> itemsByKey(QTreeWidget *tree)
+QHash<qint64, QTreeWidgetItem *> itemsByIad(QTreeWidget *tree)
 {
-    QHash<QString, QTreeWidgetItem *> items;
+    QHash<qint64, QTreeWidgetItem *> items;
     QList<QTreeWidgetItem *> pending;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         pending.append(tree->topLevelItem(i));
     while (!pending.isEmpty()) {
         QTreeWidgetItem *item = pending.takeLast();
-        items.insert(item->data(0, KeyRole).toString(), item);
+        items.insert(static_cast<FolderTreeItem *>(item)->iad(), item);
         for (int i = 0; i < item->childCount(); ++i)
             pending.append(item->child(i));
     }
@@ -48,31 +46,27 @@ void Formwl::clearFolderTree()
 void Formwl::LoadFolderTree()
 {
     showGrid(false);
-    QHash<QString, QTreeWidgetItem *> items = itemsByKey(TV);
-    QTreeWidgetItem *root = items.value(FolderTree::RootKey);
+    QHash<qint64, QTreeWidgetItem *> items = itemsByIad(TV);
+    QTreeWidgetItem *root = items.value(0);
     if (!root) {
-        root = new QTreeWidgetItem(QStringList{m_settings.AccountName});
-        root->setData(0, KeyRole, FolderTree::RootKey);
-        root->setIcon(0, BuiltinPictures::rootIcon());
+        root = new FolderTreeItem(0, m_settings.AccountName);
         TV->addTopLevelItem(root);
-        items.insert(FolderTree::RootKey, root);
+        items.insert(0, root);
     }
 
     auto rows = FolderTree::read(m_connection, m_settings.AccountName);
     if (rows) {
-        const QIcon folder = BuiltinPictures::folderIcon();
+        items.reserve(items.size() + rows.value().size());
         // Nodes already shown keep their place and state; new ones go last under their parent.
         QHash<QTreeWidgetItem *, QList<QTreeWidgetItem *>> added;
         for (const FolderNode &node : FolderTree::order(rows.value())) {
-            if (items.contains(node.key))
+            if (items.contains(node.iad))
                 continue;
-            QTreeWidgetItem *parent = items.value(node.parentKey);
+            QTreeWidgetItem *parent = items.value(node.parentIad);
             if (!parent)
                 continue;
-            auto *item = new QTreeWidgetItem(QStringList{node.text});
-            item->setData(0, KeyRole, node.key);
-            item->setIcon(0, folder);
-            items.insert(node.key, item);
+            auto *item = new FolderTreeItem(node.iad, node.text);
+            items.insert(node.iad, item);
             added[parent].append(item);
         }
         // Children are attached after the walk, in one call per parent: much
