@@ -7,6 +7,7 @@
 #include "shell/startup/ComponentRegistration.h"
 #include "shell/startup/DesktopShortcut.h"
 #include "shell/ui/BuiltinPictures.h"
+#include "shell/ui/ForBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -315,6 +316,14 @@ bool Formwl::eventFilter(QObject *watched, QEvent *event)
 
 void Formwl::closeEvent(QCloseEvent *event)
 {
+    // A transfer in flight is stopped first; it cleans up after itself, then the
+    // window can close.
+    if (m_transferRunning) {
+        if (m_bar)
+            emit m_bar->cancelRequested();
+        event->ignore();
+        return;
+    }
     // Closing the main window ends the program, with every other window.
     if (m_viewer)
         m_viewer->close();

@@ -2,6 +2,7 @@
 // The main window: folder tree on the left, file grid on the right, the toolbar,
 // menus and status bar. It lists and searches; operations act through it.
 
+#include "operations/core/MainWindowPort.h"
 #include "shell/layout/MainWindowLayout.h"
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 #include <functional>
 
 class FileListModel;
+class ForBar;
 class LibraryConnection;
 class Prompter;
 struct Settings;
@@ -23,7 +25,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class Formwl : public QMainWindow
+class Formwl : public QMainWindow, public MainWindowPort
 {
     Q_OBJECT
 public:
@@ -41,10 +43,23 @@ public:
     void LoadFolderTree();
     void clearFolderTree();
     void listSelectedFolder();
-    QString ClickedNodePath() const { return m_clickedNodePath; }
-    QString CurrentFolderName() const { return m_currentFolderName; }
-    // The selected file: the name of the grid row last clicked, empty after a listing.
-    QString currentText() const { return m_currentText; }
+
+    // What the operations see and do (MainWindowPort).
+    std::optional<SelectedNode> selectedNode() const override;
+    QString ClickedNodePath() const override { return m_clickedNodePath; }
+    QString CurrentFolderName() const override { return m_currentFolderName; }
+    QString currentText() const override { return m_currentText; }
+    QString text1() const override;
+    void setText1(const QString &text) override;
+    QString text2() const override;
+    void minimize() override;
+    void maximize() override;
+    void showBusy() override;
+    void hideBusy() override;
+    Status runTransfer(const std::function<Status(const TransferControl &)> &job) override;
+    void reloadFolderTree(bool clearFirst) override;
+    void showAvatar(const QString &path) override;
+    bool transferRunning() const { return m_transferRunning; }
 
     enum class SearchEntry { Button, Toolbar };
     void SearchSharedFiles(SearchEntry entry);
@@ -87,6 +102,8 @@ private:
     QString m_currentFolderName;
     QString m_currentText;
     QPointer<QWidget> m_viewer;
+    QPointer<ForBar> m_bar;
+    bool m_transferRunning = false;
 
     FileListModel *m_files = nullptr;
     QWidget *m_client = nullptr;

@@ -1,0 +1,30 @@
+#pragma once
+// The busy window: red text on nothing, shown while a transfer runs, with how
+// far it has come and a way to stop it.
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+class ForBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ForBar(QWidget *parent = nullptr);
+
+    // Bytes moved so far and the size (0 while unknown).
+    void setProgress(qint64 done, qint64 total);
+    void setCancellable(bool cancellable);
+    QString progressText() const;
+
+    static QString formatProgress(qint64 done, qint64 total);
+
+signals:
+    void cancelRequested();
+
+private:
+    QLabel *Label1 = nullptr;
+    QLabel *m_progress = nullptr;
+    QPushButton *m_cancel = nullptr;
+};

@@ -1,0 +1,90 @@
+// The main window as the operations see it.
+
+#include "shell/ui/Formwl.h"
+
+#include "shell/ui/FolderTreeItem.h"
+#include "shell/ui/ForBar.h"
+#include "shell/ui/TransferRunner.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QTreeWidget>
+
+std::optional<SelectedNode> Formwl::selectedNode() const
+{
+    auto *item = dynamic_cast<FolderTreeItem *>(TV->currentItem());
+    if (!item)
+        return std::nullopt;
+    return SelectedNode{item->text(0), item->iad()};
+}
+
+QString Formwl::text1() const
+{
+    return Text1->text();
+}
+
+void Formwl::setText1(const QString &text)
+{
+    Text1->setText(text);
+}
+
+QString Formwl::text2() const
+{
+    return Text2->text();
+}
+
+void Formwl::minimize()
+{
+    showMinimized();
+}
+
+void Formwl::maximize()
+{
+    showMaximized();
+}
+
+void Formwl::showBusy()
+{
+    if (!m_bar) {
+        m_bar = new ForBar(this);
+        m_bar->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // Centred on the screen: the main window is usually minimised meanwhile.
+    m_bar->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_bar->move(screen->availableGeometry().center() - m_bar->rect().center());
+    m_bar->show();
+    m_bar->raise();
+}
+
+void Formwl::hideBusy()
+{
+    if (m_bar)
+        m_bar->close();
+    m_bar = nullptr;
+}
+
+Status Formwl::runTransfer(const std::function<Status(const TransferControl &)> &job)
+{
+    m_transferRunning = true;
+    const Status result = TransferRunner::run(job, m_bar);
+    m_transferRunning = false;
+    return result;
+}
+
+void Formwl::reloadFolderTree(bool clearFirst)
+{
+    if (clearFirst)
+        clearFolderTree();
+    LoadFolderTree();
+}
+
+void Formwl::showAvatar(const QString &path)
+{
+    QPixmap avatar;
+    if (avatar.load(path))
+        Image3->setPixmap(avatar);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Runs one transfer on a worker thread and waits for it in a local event loop,
+// so the windows keep painting; progress goes to the busy window, whose cancel
+// button stops the transfer.
+
+#include "operations/store/TransferControl.h"
+#include "shell/core/Outcome.h"
+
+#include <functional>
+
+class ForBar;
+
+class TransferRunner
+{
+public:
+    using Job = std::function<Status(const TransferControl &)>;
+    // The bar may be null (no progress shown). Returns the job's own result.
+    static Status run(const Job &job, ForBar *bar);
+};

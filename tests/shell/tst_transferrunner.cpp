@@ -1,0 +1,107 @@
+// A transfer runs off the window thread: the window keeps working, the busy
+// window shows progress, and its cancel button stops the transfer.
+
+#include "operations/store/TransferControl.h"
+#include "shell/ui/ForBar.h"
+#include "shell/ui/TransferRunner.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+class TestTransferRunner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowKeepsWorkingAndShowsProgress();
+    void cancelButtonStopsTheTransfer();
+    void progressText_data();
+    void progressText();
+};
+
+void TestTransferRunner::windowKeepsWorkingAndShowsProgress()
+{
+    ForBar bar;
+    bar.show();
+    int ticks = 0;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&] { ++ticks; });
+    window.start(10);
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!bar.progressText().isEmpty() && !seen.contains(bar.progressText()))
+            seen << bar.progressText();
+    });
+    watch.start(20);
+
+    const Status result = TransferRunner::run(
+        [](const TransferControl &c) -> Status {
+            for (qint64 i = 1; i <= 8; ++i) {
+                c.report(i * 1048576, 8 * 1048576);
+                std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            }
+            return {};
+        },
+        &bar);
+    QVERIFY(result.ok());
+    QVERIFY2(ticks >= 20, "the window thread ran its timers during the transfer");
+    QVERIFY(seen.size() >= 2);
+    QVERIFY(seen.last().startsWith(u"已传送"_s));
+    QVERIFY(!bar.findChild<QPushButton *>(u"Cancel"_s)->isVisible());
+}
+
+void TestTransferRunner::cancelButtonStopsTheTransfer()
+{
+    ForBar bar;
+    bar.show();
+    QTimer::singleShot(150, &bar, [&] {
+        auto *cancel = bar.findChild<QPushButton *>(u"Cancel"_s);
+        QVERIFY(cancel && cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    bool sawCancel = false;
+    const Status result = TransferRunner::run(
+        [&sawCancel](const TransferControl &c) -> Status {
+            // Stands in for a transfer that would run for a minute.
+            for (int i = 0; i < 6000; ++i) {
+                if (c.cancelRequested()) {
+                    sawCancel = true;
+                    return Failure{u"已取消。"_s, 15};
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return {};
+        },
+        &bar);
+    QVERIFY(!result.ok());
+    QVERIFY(sawCancel);
+    QCOMPARE(result.message(), u"已取消。"_s);
+}
+
+void TestTransferRunner::progressText_data()
+{
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("half") << qint64(524288) << qint64(1048576) << u"已传送 0.5 MB / 1.0 MB（50%）"_s;
+    QTest::newRow("unknown size") << qint64(3 * 1048576) << qint64(0) << u"已传送 3.0 MB"_s;
+    QTest::newRow("never past 100") << qint64(2048) << qint64(1024) << u"已传送 0.0 MB / 0.0 MB（100%）"_s;
+    QTest::newRow("empty file") << qint64(0) << qint64(0) << u"已传送 0.0 MB"_s;
+}
+
+void TestTransferRunner::progressText()
+{
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QFETCH(QString, text);
+    QCOMPARE(ForBar::formatProgress(done, total), text);
+}
+
+QTEST_MAIN(TestTransferRunner)
+#include "tst_transferrunner.moc"
