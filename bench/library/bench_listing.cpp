@@ -120,12 +120,17 @@ int main(int argc, char *argv[])
     view.resize(1000, 700);
     view.show();
     const long before = rssKiB();
+    {
+        auto rows = FileQueries::listFolder(conn, s.AccountName, u"课件"_s);
+        model.fill(std::move(rows.value()));
+        QCoreApplication::processEvents();
+    }
+    const long after = rssKiB();
     const double ours = bestOf(5, [&] {
         auto rows = FileQueries::listFolder(conn, s.AccountName, u"课件"_s);
         model.fill(std::move(rows.value()));
         QCoreApplication::processEvents();
     });
-    const long after = rssKiB();
     std::printf("listing %d files: bare query %.1f ms, into the grid %.1f ms, ratio %.2f (target <= 1.5)\n",
                 model.rowCount(), bare, ours, ours / bare);
     std::printf("memory held by the listed rows: %.1f MB\n", (after - before) / 1024.0);

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QSqlQuery>
 
@@ -30,22 +31,44 @@ Outcome<QList<FileRow>> run(LibraryConnection &connection, const QString &where,
         connection.noteFailure(q.lastError());
         return Failure{u"读取文件列表失败。"_s, 5};
     }
-    // Dates repeat across thousands of rows; format each one once.
+    // Dates, sizes and notes repeat across thousands of rows: one shared copy of
+    // each keeps a folder of 100,000 files small.
     const QLocale locale = QLocale::system();
     QHash<qint64, QString> dates;
+    QSet<QString> shared;
+    auto intern = [&shared](QString text) {
+        const auto it = shared.constFind(text);
+        if (it != shared.cend())
+            return *it;
+        shared.insert(text);
+        return text;
+    };
     QList<FileRow> rows;
-    while (q.next()) {
-        const QDate date = q.value(2).toDate();
-        QString dateText;
-        if (date.isValid()) {
-            auto it = dates.find(date.toJulianDay());
-            if (it == dates.end())
-                it = dates.insert(date.toJulianDay(), locale.toString(date, QLocale::ShortFormat));
-            dateText = *it;
+    QHash<QString, QString> dateTexts; // raw date text (SQLite keeps dates as text) -> shown form
+    auto dateOf = [&](const QVariant &raw) -> QString {
+        if (raw.metaType().id() == QMetaType::QString) {
+            const QString key = raw.toString();
+            auto it = dateTexts.constFind(key);
+            if (it == dateTexts.cend()) {
+                const QDate date = raw.toDate();
+                it = dateTexts.insert(key, date.isValid() ? locale.toString(date, QLocale::ShortFormat)
+                                                          : QString());
+            }
+            return *it;
         }
-        rows.append(FileRow{q.value(0).toString(), q.value(1).toString(), dateText,
-                            q.value(3).toString()});
+        const QDate date = raw.toDate();
+        if (!date.isValid())
+            return {};
+        auto it = dates.constFind(date.toJulianDay());
+        if (it == dates.cend())
+            it = dates.insert(date.toJulianDay(), locale.toString(date, QLocale::ShortFormat));
+        return *it;
+    };
+    while (q.next()) {
+        rows.append(FileRow{q.value(0).toString(), intern(q.value(1).toString()), dateOf(q.value(2)),
+                            intern(q.value(3).toString())});
     }
+    rows.squeeze();
     if (q.lastError().isValid()) {
         connection.noteFailure(q.lastError());
         return Failure{u"读取文件列表失败。"_s, 5};
