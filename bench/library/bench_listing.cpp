@@ -9,6 +9,8 @@
 #include "library/LibrarySchema.h"
 #include "shell/core/LibraryConnection.h"
 #include "shell/ui/Formwl.h"
+#include "operations/store/LocalFileStore.h"
+#include "shell/core/Clock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -148,7 +150,9 @@ int main(int argc, char *argv[])
             std::puts("no folders");
     });
     ScriptedPrompter prompter;
-    Formwl w(s, conn, prompter);
+    LocalFileStore store(dir.filePath(u"store"_s));
+    SystemClock clock;
+    Formwl w(s, conn, prompter, store, clock);
     double tree = 1e100;
     for (int i = 0; i < 5; ++i) {
         w.clearFolderTree(); // the delete-folder path clears first; timed is the load

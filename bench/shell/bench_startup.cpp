@@ -6,6 +6,8 @@
 #include "shell/core/LibraryConnection.h"
 #include "shell/startup/frmSplash.h"
 #include "shell/ui/Formwl.h"
+#include "operations/store/LocalFileStore.h"
+#include "shell/core/Clock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,10 +35,12 @@ int main(int argc, char *argv[])
         return LibrarySchema::create(db, d);
     });
     ScriptedPrompter prompter;
+    LocalFileStore store(dir.filePath(u"store"_s));
+    SystemClock clock;
     std::unique_ptr<Formwl> main;
     qint64 shownAt = 0;
     auto *splash = new frmSplash([&] {
-        main = std::make_unique<Formwl>(s, conn, prompter);
+        main = std::make_unique<Formwl>(s, conn, prompter, store, clock);
         main->load();
         main->show();
         shownAt = sinceStart.elapsed();

@@ -4,6 +4,10 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "shell/ui/Formwl.h"
+#include "operations/store/LocalFileStore.h"
+#include "shell/core/Clock.h"
+
+#include <QDir>
 
 #include <QApplication>
 #include <QTimer>
@@ -32,7 +36,9 @@ int main(int argc, char *argv[])
     Settings settings = db.settings();
     auto conn = db.connect();
     ScriptedPrompter prompter;
-    Formwl w(settings, *conn, prompter);
+    LocalFileStore store(QDir(settings.DataDir).filePath(u"store"_s));
+    SystemClock clock;
+    Formwl w(settings, *conn, prompter, store, clock);
     w.load();
     w.show();
     auto *tv = w.findChild<QTreeWidget *>(u"TV"_s);

@@ -4,6 +4,8 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "shell/ui/Formwl.h"
+#include "operations/store/LocalFileStore.h"
+#include "shell/core/Clock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,6 +76,8 @@ private:
     std::unique_ptr<LibraryConnection> conn;
     std::unique_ptr<Settings> settings;
     ScriptedPrompter prompter;
+    SystemClock clock;
+    std::unique_ptr<LocalFileStore> store;
     std::unique_ptr<Formwl> w;
     qint64 yuwen = 0;
 };
@@ -103,7 +107,8 @@ void TestFormwl::init()
     settings->ApplicationTitle = u"资源库"_s;
     conn = db->connect();
     prompter.clear();
-    w = std::make_unique<Formwl>(*settings, *conn, prompter);
+    store = std::make_unique<LocalFileStore>(QDir(settings->DataDir).filePath(u"store"_s));
+    w = std::make_unique<Formwl>(*settings, *conn, prompter, *store, clock);
     w->load();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -310,7 +315,7 @@ void TestFormwl::avatarFromProgramFolder()
     gif.fill(Qt::red);
     // Qt may lack a GIF writer; the avatar loader reads by content, not by name.
     QVERIFY(gif.save(QDir(settings->ProgramDir).filePath(u"touxiang.gif"_s), "PNG"));
-    Formwl second(*settings, *conn, prompter);
+    Formwl second(*settings, *conn, prompter, *store, clock);
     second.load();
     const QPixmap shown = second.findChild<QLabel *>(u"Image3"_s)->pixmap();
     QCOMPARE(shown.size(), QSize(40, 30));
@@ -330,7 +335,7 @@ void TestFormwl::noDatabase()
     w.reset();
     conn.reset();
     LibraryConnection dead(broken);
-    Formwl offline(broken, dead, prompter);
+    Formwl offline(broken, dead, prompter, *store, clock);
     offline.load();
     auto *tv = offline.findChild<QTreeWidget *>(u"TV"_s);
     QCOMPARE(tv->topLevelItemCount(), 1);

@@ -1,6 +1,9 @@
 #include "shell/ui/AppStart.h"
 
 #include "library/LibrarySchema.h"
+#include "operations/core/FileStoreFactory.h"
+#include "operations/store/FileStore.h"
+#include "shell/core/Clock.h"
 #include "shell/core/LibraryConnection.h"
 #include "shell/core/SettingsLoader.h"
 #include "shell/startup/frmSplash.h"
@@ -44,6 +47,8 @@ bool AppStart::begin()
             return embedded ? LibrarySchema::ensureAccount(db, account) : Status();
         });
     m_prompter = std::make_unique<QtPrompter>();
+    m_store = makeFileStore(m_settings);
+    m_clock = std::make_unique<SystemClock>();
     // The splash deletes itself after its last step, which shows the main window.
     auto *splash = new frmSplash([this] { showMainWindow(); });
     Q_UNUSED(splash);
@@ -54,7 +59,7 @@ void AppStart::showMainWindow()
 {
     if (m_main)
         return;
-    m_main = std::make_unique<Formwl>(m_settings, *m_connection, *m_prompter);
+    m_main = std::make_unique<Formwl>(m_settings, *m_connection, *m_prompter, *m_store, *m_clock);
     m_prompter->setParent(m_main.get());
     m_main->load();
     m_main->show();

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class Clock;
+class FileStore;
 class Formwl;
 class LibraryConnection;
 class QtPrompter;
@@ -25,5 +27,7 @@ private:
     Settings m_settings;
     std::unique_ptr<LibraryConnection> m_connection;
     std::unique_ptr<QtPrompter> m_prompter;
+    std::unique_ptr<FileStore> m_store;
+    std::unique_ptr<Clock> m_clock;
     std::unique_ptr<Formwl> m_main;
 };

@@ -1,6 +1,7 @@
 #include "shell/ui/Formwl.h"
 
 #include "library/FileListModel.h"
+#include "operations/core/LibraryOperations.h"
 #include "shell/core/LibraryConnection.h"
 #include "shell/core/Prompter.h"
 #include "shell/core/Settings.h"
@@ -43,11 +44,13 @@ QFont songti(int pointSize, bool bold = false)
 } // namespace
 
 Formwl::Formwl(const Settings &settings, LibraryConnection &connection, Prompter &prompter,
-               QWidget *parent)
+               FileStore &store, Clock &clock, QWidget *parent)
     : QMainWindow(parent), m_settings(settings), m_connection(connection), m_prompter(prompter),
       m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }),
       m_layout(MainWindowLayout::design())
 {
+    m_operations = std::make_unique<LibraryOperations>(settings, connection, store, prompter,
+                                                       clock, *this);
     setObjectName(u"Formwl"_s);
     setWindowTitle(u"vossfelArduneTuvello"_s);
     setWindowIcon(BuiltinPictures::programIcon());
@@ -55,6 +58,7 @@ Formwl::Formwl(const Settings &settings, LibraryConnection &connection, Prompter
     buildControls();
     buildMenus();
     buildToolbar();
+    wireOperations();
     const int dpi = logicalDpiX();
     resize(L::twipsToPixels(L::DesignScaleWidth, dpi),
            L::twipsToPixels(L::DesignScaleHeight, dpi) + menuBar()->sizeHint().height());
@@ -302,6 +306,8 @@ bool Formwl::eventFilter(QObject *watched, QEvent *event)
         Text2->clear();
     } else if (watched == Image3 && event->type() == QEvent::MouseMove) {
         Image3->setToolTip(u"共享升级"_s);
+    } else if (watched == Image3 && event->type() == QEvent::MouseButtonRelease) {
+        operation(&LibraryOperations::SetAvatar);
     } else if (watched == Image4 && event->type() == QEvent::MouseButtonRelease) {
         openUrl(m_settings.PromoDownloadUrl);
     } else if (watched == TV->viewport() && event->type() == QEvent::MouseButtonRelease) {
@@ -339,13 +345,54 @@ void Formwl::openUrl(const QString &address)
         m_openUrl(QUrl(address));
 }
 
+void Formwl::operation(void (LibraryOperations::*command)())
+{
+    if (m_operationRunning)
+        return;
+    m_operationRunning = true;
+    (m_operations.get()->*command)();
+    m_operationRunning = false;
+}
+
+void Formwl::wireOperations()
+{
+    using Ops = LibraryOperations;
+    const std::pair<const char16_t *, void (Ops::*)()> actions[] = {
+        {u"a1", &Ops::StoreFile},   {u"a2", &Ops::DownloadFile},    {u"a3", &Ops::DeleteFile},
+        {u"dkd", &Ops::CreateFolder}, {u"xkd", &Ops::CreateSubfolder}, {u"tq", &Ops::DownloadFile},
+        {u"xg", &Ops::RenameFile},  {u"sc", &Ops::DeleteFile}};
+    for (const auto &[name, command] : actions) {
+        QAction *a = findChild<QAction *>(QString::fromUtf16(name));
+        connect(a, &QAction::triggered, this, [this, command = command] { operation(command); });
+    }
+    const std::pair<QPushButton *, void (Ops::*)()> buttons[] = {
+        {Command1, &Ops::DeleteFolder}, {Command3, &Ops::CreateFolder}, {Command4, &Ops::CreateSubfolder}};
+    for (const auto &[button, command] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, command = command] { operation(command); });
+}
+
 void Formwl::toolbarClicked(int index)
 {
     switch (index) {
+    case 2:
+        operation(&LibraryOperations::StoreFile);
+        break;
+    case 3:
+        operation(&LibraryOperations::DownloadFile);
+        break;
     case 4:
         SearchSharedFiles(SearchEntry::Toolbar);
         break;
+    case 5:
+        operation(&LibraryOperations::ShareWithAll);
+        break;
+    case 6:
+        operation(&LibraryOperations::ShareWithPerson);
+        break;
+    case 8:
+        operation(&LibraryOperations::DeleteFile);
+        break;
     default:
-        break; // 1 is the separator; the others' operations are wired by their owners
+        break; // 1 is the separator; 7 opens the folder lock, not part of the program yet
     }
 }

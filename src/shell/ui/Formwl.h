@@ -9,8 +9,12 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
+class Clock;
+class FileStore;
 class FileListModel;
+class LibraryOperations;
 class ForBar;
 class LibraryConnection;
 class Prompter;
@@ -32,7 +36,7 @@ public:
     using UrlOpener = std::function<void(const QUrl &)>;
 
     Formwl(const Settings &settings, LibraryConnection &connection, Prompter &prompter,
-           QWidget *parent = nullptr);
+           FileStore &store, Clock &clock, QWidget *parent = nullptr);
     ~Formwl() override;
 
     // The window's load: component registration, share buttons off, launcher,
@@ -91,11 +95,17 @@ private:
     void onGridDoubleClick();
     void onGridRowClicked(int row);
     void openUrl(const QString &address);
+    // Runs a library operation unless one is already running (a transfer keeps the
+    // window alive, so a second click must wait for it to end).
+    void operation(void (LibraryOperations::*command)());
+    void wireOperations();
 
     const Settings &m_settings;
     LibraryConnection &m_connection;
     Prompter &m_prompter;
     UrlOpener m_openUrl;
+    std::unique_ptr<LibraryOperations> m_operations;
+    bool m_operationRunning = false;
     MainWindowLayout m_layout;
 
     QString m_clickedNodePath;
