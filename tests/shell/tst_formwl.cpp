@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -45,6 +46,9 @@ private slots:
     void avatarFromProgramFolder();
     void noDatabase();
     void layoutFollowsResize();
+    void controlsReachTheirOperations_data();
+    void controlsReachTheirOperations();
+    void storeListAndDownloadThroughTheWindow();
 
 private:
     QTreeWidgetItem *node(const QString &text) const
@@ -372,3 +376,104 @@ void TestFormwl::layoutFollowsResize()
 
 QTEST_MAIN(TestFormwl)
 #include "tst_formwl.moc"
+
+// Each control starts its operation: with access codes set, the protected ones
+// ask for the code first; the others show their own first question or check.
+void TestFormwl::controlsReachTheirOperations_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("firstShown");
+    const QString code = u"请指定权限！"_s;
+    QTest::newRow("a1 store") << u"a1"_s << u"请将文件存储到子目录下！"_s;
+    QTest::newRow("toolbar 2 store") << u"Toolbar1_2"_s << u"请将文件存储到子目录下！"_s;
+    QTest::newRow("a2 download") << u"a2"_s << u"确定要下载文件？"_s;
+    QTest::newRow("tq download") << u"tq"_s << u"确定要下载文件？"_s;
+    QTest::newRow("toolbar 3 download") << u"Toolbar1_3"_s << u"确定要下载文件？"_s;
+    QTest::newRow("a3 delete") << u"a3"_s << code;
+    QTest::newRow("sc delete") << u"sc"_s << code;
+    QTest::newRow("toolbar 8 delete") << u"Toolbar1_8"_s << code;
+    QTest::newRow("xg rename") << u"xg"_s << code;
+    QTest::newRow("dkd folder") << u"dkd"_s << code;
+    QTest::newRow("xkd subfolder") << u"xkd"_s << code;
+    QTest::newRow("Command1 delete folder") << u"Command1"_s << code;
+    QTest::newRow("Command3 folder") << u"Command3"_s << code;
+    QTest::newRow("Command4 subfolder") << u"Command4"_s << code;
+    QTest::newRow("Image3 avatar") << u"Image3"_s << code;
+    QTest::newRow("toolbar 5 share, behind its disabled button") << u"share5"_s << code;
+    QTest::newRow("toolbar 6 share, behind its disabled button") << u"share6"_s << code;
+    QTest::newRow("toolbar 1 separator") << u"Toolbar1_1"_s << QString();
+    QTest::newRow("toolbar 7 lock, not built") << u"Toolbar1_7"_s << QString();
+}
+
+void TestFormwl::controlsReachTheirOperations()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, firstShown);
+    settings->ManageAccessCode = u"abcdef"_s;
+    settings->ShareAccessCode = u"abcdefg"_s;
+    tree()->setCurrentItem(tree()->topLevelItem(0));
+    if (control == u"share5")
+        w->toolbarClicked(5);
+    else if (control == u"share6")
+        w->toolbarClicked(6);
+    else if (auto *button = w->findChild<QPushButton *>(control))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else if (auto *picture = w->findChild<QLabel *>(control))
+        QTest::mouseClick(picture, Qt::LeftButton);
+    else if (auto *action = w->findChild<QAction *>(control))
+        action->trigger();
+    else
+        QFAIL("no such control");
+    if (firstShown.isEmpty()) {
+        QVERIFY(prompter.shown().isEmpty());
+        return;
+    }
+    QVERIFY(!prompter.shown().isEmpty());
+    QCOMPARE(prompter.shown().first().text, firstShown);
+    if (firstShown == u"请指定权限！") {
+        QCOMPARE(prompter.shown().first().kind, ScriptedPrompter::Shown::Input);
+        QVERIFY(prompter.shown().first().masked);
+        // Cancelled: refused, nothing else.
+        QCOMPARE(prompter.texts().last(), u"权限不够，不能进行此项操作！"_s);
+    }
+}
+
+void TestFormwl::storeListAndDownloadThroughTheWindow()
+{
+    // A teacher stores a file into 课件 with a note, finds it listed and downloads it.
+    QTemporaryDir local;
+    const QString source = local.filePath(u"第 1 课 #教案.doc"_s);
+    QByteArray bytes(300000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) % 251);
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    node(u"语文"_s)->setExpanded(true);
+    click(node(u"课件"_s));
+    w->findChild<QLineEdit *>(u"Text1"_s)->setText(u"公开课用"_s);
+    prompter.answerFile(source);
+    w->findChild<QAction *>(u"a1"_s)->trigger();
+    QVERIFY2(prompter.texts().contains(u"存储完毕!"_s), qPrintable(prompter.texts().join(u" | "_s)));
+    QCOMPARE(w->findChild<QLineEdit *>(u"Text1"_s)->text(), QString());
+
+    click(node(u"课件"_s));
+    QVERIFY(gridNames().contains(u"第 1 课 #教案.doc"_s));
+    for (int r = 0; r < grid()->model()->rowCount(); ++r) {
+        const QModelIndex i = grid()->model()->index(r, 0);
+        if (i.data().toString() == u"第 1 课 #教案.doc") {
+            QCOMPARE(grid()->model()->index(r, 3).data().toString(), u"公开课用"_s);
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(i).center());
+        }
+    }
+    QCOMPARE(w->currentText(), u"第 1 课 #教案.doc"_s);
+    prompter.clear();
+    prompter.answerMessage(MessageAnswer::Yes);
+    w->findChild<QAction *>(u"tq"_s)->trigger();
+    QVERIFY2(prompter.texts().contains(u"下载成功"_s), qPrintable(prompter.texts().join(u" | "_s)));
+    QFile downloaded(QDir(settings->ProgramDir).filePath(u"Download/第 1 课 #教案.doc"_s));
+    QVERIFY(downloaded.open(QIODevice::ReadOnly));
+    QCOMPARE(downloaded.readAll(), bytes);
+}
