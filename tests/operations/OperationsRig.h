@@ -1,0 +1,68 @@
+#pragma once
+// One test's world for the library operations: a fresh database (SQLite or
+// PostgreSQL), the local store or a real FTP server, the scripted prompter, a set
+// clock and the recording main window, wired into LibraryOperations. Also the
+// expected lines of what the prompter showed, written as the operations show them.
+
+#include "ManualClock.h"
+#include "RecordingMainWindow.h"
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "fixtures/ftp/FtpServerFixture.h"
+#include "library/Records.h"
+#include "operations/core/LibraryOperations.h"
+#include "operations/store/FileStore.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class OperationsRig
+{
+public:
+    static inline const QString Title = QStringLiteral("资料库"); // ApplicationTitle
+    static inline const QString Account = QStringLiteral("teacher");
+    static inline const QString ManageCode = QStringLiteral("manage");
+    static inline const QString ShareCode = QStringLiteral("sharecd");
+
+    // With a server, the FTP store on it (with this password when given); else the local store.
+    explicit OperationsRig(FtpServerFixture *ftp = nullptr, const QString &ftpPassword = {});
+    ~OperationsRig();
+
+    QString unavailable() const { return db.unavailable(); }
+
+    // A file the teacher may pick, in a folder of its own.
+    QString localFile(const QString &name, const QByteArray &bytes);
+    QString downloadFolder() const;
+    // Every entry of the store's folder, partial uploads included.
+    QStringList storedNames() const;
+    QString storedPath(const QString &name) const;
+
+    QList<FileRecord> files() const; // lbname, in the order rows were added
+    QList<FolderRecord> folders() const;
+    QVariant points(const QString &account = Account) const;
+    QByteArray avatar(const QString &account = Account) const;
+
+    TestDatabase db;
+    Settings settings;
+    std::unique_ptr<LibraryConnection> connection;
+    ScriptedPrompter prompter;
+    ManualClock clock;
+    RecordingMainWindow window;
+    QTemporaryDir work;
+    QString storeFolder;
+    std::unique_ptr<FileStore> store;
+    std::unique_ptr<LibraryOperations> ops;
+};
+
+// One line per dialog, so a whole conversation compares in one QCOMPARE.
+namespace Shown {
+QStringList of(const ScriptedPrompter &prompter);
+QString said(const QString &text);                        // OK, no icon, ApplicationTitle
+QString captioned(const QString &text, MessageIcon icon); // OK, titled "vossfelArdune"
+QString failed(const QString &text);                      // OK, error icon, "vossfelArdune"
+QString asked(const QString &question);                   // Yes/No, warning, "vossfelArdune"
+QString codeAsked();                                      // the masked access-code prompt
+QString fileAsked();                                      // the open-file dialog
+QString inputAsked(const QString &prompt);                // an unmasked input box
+} // namespace Shown

@@ -1,0 +1,72 @@
+#pragma once
+// Test double of the main window as the operations see it: holds the state a test
+// sets, records what the operations do to the window, and runs a transfer on the
+// calling thread. A test may cancel a transfer, or break something, from the
+// progress callback, and may act right after the transfer ends.
+
+#include "operations/core/MainWindowPort.h"
+
+#include <QStringList>
+
+#include <atomic>
+
+class RecordingMainWindow final : public MainWindowPort
+{
+public:
+    std::optional<SelectedNode> node;
+    QString clickedNodePath;
+    QString currentFolderName;
+    QString current; // the selected file
+    QString note = QStringLiteral("目录或资料备注");
+    QString keyword;
+
+    // What happened to the window, in order: "minimize", "maximize", "showBusy",
+    // "hideBusy", "transfer", "reload(clear)", "reload(keep)", "avatar <path>".
+    QStringList calls;
+    // Called with each progress report; set `cancel` to cancel the transfer.
+    std::function<void(qint64 done, qint64 total, std::atomic<bool> &cancel)> onProgress;
+    std::function<void()> afterTransfer;
+
+    // Selects a folder node the way a click does: node, path and folder name.
+    void clickFolder(qint64 iad, const QString &text, const QString &path)
+    {
+        node = SelectedNode{text, iad};
+        clickedNodePath = path;
+        currentFolderName = text;
+    }
+
+    std::optional<SelectedNode> selectedNode() const override { return node; }
+    QString ClickedNodePath() const override { return clickedNodePath; }
+    QString CurrentFolderName() const override { return currentFolderName; }
+    QString currentText() const override { return current; }
+    QString text1() const override { return note; }
+    void setText1(const QString &text) override { note = text; }
+    QString text2() const override { return keyword; }
+
+    void minimize() override { calls << QStringLiteral("minimize"); }
+    void maximize() override { calls << QStringLiteral("maximize"); }
+    void showBusy() override { calls << QStringLiteral("showBusy"); }
+    void hideBusy() override { calls << QStringLiteral("hideBusy"); }
+
+    Status runTransfer(const std::function<Status(const TransferControl &)> &job) override
+    {
+        calls << QStringLiteral("transfer");
+        std::atomic<bool> cancel{false};
+        TransferControl control;
+        control.cancel = &cancel;
+        control.progress = [this, &cancel](qint64 done, qint64 total) {
+            if (onProgress)
+                onProgress(done, total, cancel);
+        };
+        const Status result = job(control);
+        if (afterTransfer)
+            afterTransfer();
+        return result;
+    }
+
+    void reloadFolderTree(bool clearFirst) override
+    {
+        calls << (clearFirst ? QStringLiteral("reload(clear)") : QStringLiteral("reload(keep)"));
+    }
+    void showAvatar(const QString &path) override { calls << QStringLiteral("avatar ") + path; }
+};
