@@ -3,11 +3,18 @@
 #include "shell/ui/AppStart.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vossfelArduneTuvello"));
+    // The program speaks Chinese: Qt's own buttons (确定, 是, 否, 取消) too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     AppStart start;
     if (!start.begin())
         return 1;
