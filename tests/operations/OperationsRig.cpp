@@ -6,6 +6,7 @@
 #include "operations/store/LocalFileStore.h"
 
 #include <QDir>
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -76,7 +77,7 @@ QString OperationsRig::storedPath(const QString &name) const
 
 QList<FileRecord> OperationsRig::files() const
 {
-    QSqlQuery q(connection->database());
+    QSqlQuery q(database());
     QList<FileRecord> rows;
     // A failed read must not pass for an empty table.
     if (!q.exec(u"SELECT us, name, lx, url, sx, path, siz, bz, date FROM lbname ORDER BY id"_s))
@@ -90,7 +91,7 @@ QList<FileRecord> OperationsRig::files() const
 
 QList<FolderRecord> OperationsRig::folders() const
 {
-    QSqlQuery q(connection->database());
+    QSqlQuery q(database());
     QList<FolderRecord> rows;
     if (!q.exec(u"SELECT iad, ind, wjj, us FROM fwjj ORDER BY iad"_s))
         rows.append(FolderRecord{-1, -1, u"<read failed>"_s, {}});
@@ -102,7 +103,7 @@ QList<FolderRecord> OperationsRig::folders() const
 
 QVariant OperationsRig::points(const QString &account) const
 {
-    QSqlQuery q(connection->database());
+    QSqlQuery q(database());
     q.prepare(u"SELECT jb FROM name WHERE us = ?"_s);
     q.addBindValue(account);
     return q.exec() && q.next() ? q.value(0) : QVariant();
@@ -110,10 +111,43 @@ QVariant OperationsRig::points(const QString &account) const
 
 QByteArray OperationsRig::avatar(const QString &account) const
 {
-    QSqlQuery q(connection->database());
+    QSqlQuery q(database());
     q.prepare(u"SELECT tx FROM name WHERE us = ?"_s);
     q.addBindValue(account);
     return q.exec() && q.next() ? q.value(0).toByteArray() : QByteArray();
+}
+
+bool OperationsRig::refuse(const QString &verb, const QString &table) const
+{
+    const QString trigger = u"refuse_"_s + verb.toLower() + u'_' + table;
+    QStringList statements;
+    if (TestDatabase::postgres()) {
+        statements << u"CREATE FUNCTION "_s + trigger +
+                          u"() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
+                          "LANGUAGE plpgsql"_s
+                   << u"CREATE TRIGGER "_s + trigger + u" BEFORE "_s + verb + u" ON "_s + table +
+                          u" FOR EACH ROW EXECUTE FUNCTION "_s + trigger + u"()"_s;
+    } else {
+        statements << u"CREATE TRIGGER "_s + trigger + u" BEFORE "_s + verb + u" ON "_s + table +
+                          u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s;
+    }
+    // Not prepared: PostgreSQL cannot prepare a CREATE FUNCTION.
+    QSqlQuery q(database());
+    for (const QString &sql : statements) {
+        if (!q.exec(sql)) {
+            qWarning("%s", qPrintable(q.lastError().text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+QSqlDatabase OperationsRig::database() const
+{
+    // An operation's failure may have closed the connection; the rig reads on regardless.
+    if (!connection->ConnectLibrary())
+        qWarning("the library connection did not open");
+    return connection->database();
 }
 
 namespace Shown {

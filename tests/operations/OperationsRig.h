@@ -42,6 +42,10 @@ public:
     QList<FolderRecord> folders() const;
     QVariant points(const QString &account = Account) const;
     QByteArray avatar(const QString &account = Account) const;
+    // Makes every `verb` ("INSERT", "UPDATE", "DELETE") on the table fail, on either database.
+    bool refuse(const QString &verb, const QString &table) const;
+    // The operations' connection, reopened when an operation's failure closed it.
+    QSqlDatabase database() const;
 
     TestDatabase db;
     Settings settings;

@@ -1,0 +1,328 @@
+// DeleteFile and RenameFile, and the names every file operation refuses or carries
+// through, on the local store and on a real FTP server, on SQLite and PostgreSQL.
+
+#include "OperationsRig.h"
+#include "StoreTestFiles.h"
+#include "library/FileQueries.h"
+#include "operations/store/FileNameCheck.h"
+#include "operations/store/StoreMessages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace StoreTestFiles;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+const QString NoAccess = u"权限不够，不能进行此项操作！"_s;
+const QString AskDelete = u"确定要删除文件？"_s;
+const QString NewNamePrompt = u"请输入新文件名！"_s;
+} // namespace
+
+class FileEditsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FtpServerFixture> m_ftp;
+    std::unique_ptr<OperationsRig> m_rig;
+
+    OperationsRig &rig() { return *m_rig; }
+    // A file in the store with an own row (or another account's) in folder 课件.
+    void storeFile(const QString &name, const QString &owner = u"teacher"_s, const QString &bz = {})
+    {
+        QVERIFY(writeBytes(rig().storedPath(name), name.toUtf8()));
+        QVERIFY(rig().db.insertFile(owner, name, u"课件teacher\\课件"_s, u"0.000"_s, bz));
+    }
+    void select(const QString &name)
+    {
+        rig().window.clickFolder(3, u"课件"_s, u"teacher\\课件"_s);
+        rig().window.current = name;
+    }
+
+private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("ftp");
+        QTest::newRow("local store") << false;
+        QTest::newRow("ftp store") << true;
+    }
+    void initTestCase()
+    {
+        m_ftp = std::make_unique<FtpServerFixture>();
+        QVERIFY2(m_ftp->start(), qPrintable(m_ftp->errorString()));
+    }
+    void init()
+    {
+        QFETCH_GLOBAL(bool, ftp);
+        clearFolder(m_ftp->root());
+        m_rig = std::make_unique<OperationsRig>(ftp ? m_ftp.get() : nullptr);
+        if (!rig().unavailable().isEmpty())
+            QSKIP(qPrintable(rig().unavailable()));
+        rig().prompter.answerInput(OperationsRig::ManageCode);
+    }
+    void cleanup() { m_rig.reset(); }
+
+    void deleteRefusesInSharedFoldersBeforeAsking_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("共享") << u"共享"_s;
+        QTest::newRow("分享") << u"分享"_s;
+    }
+    void deleteRefusesInSharedFoldersBeforeAsking()
+    {
+        QFETCH(QString, folder);
+        storeFile(u"plan.doc"_s);
+        rig().window.clickFolder(0, folder, u"teacher"_s);
+        rig().window.current = u"plan.doc"_s;
+        rig().ops->DeleteFile();
+        QCOMPARE(Shown::of(rig().prompter),
+                 (QStringList{Shown::codeAsked(), Shown::said(NoAccess)}));
+        QCOMPARE(rig().files().size(), 1);
+        QCOMPARE(rig().storedNames(), QStringList{u"plan.doc"_s});
+    }
+
+    void deleteRemovesTheFileAndItsFirstRow()
+    {
+        storeFile(u"plan.doc"_s, u"teacher"_s, u"first"_s);
+        QVERIFY(
+            rig().db.insertFile(u"teacher"_s, u"plan.doc"_s, u"教案"_s, u"0.000"_s, u"second"_s));
+        select(u"plan.doc"_s);
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+
+        rig().ops->DeleteFile();
+
+        QCOMPARE(Shown::of(rig().prompter),
+                 (QStringList{Shown::codeAsked(), Shown::asked(AskDelete),
+                              Shown::said(u"您要删除的文件为plan.doc"_s),
+                              Shown::said(u"plan.doc删除完成！"_s)}));
+        QCOMPARE(rig().files().size(), 1);
+        QCOMPARE(rig().files().first().bz, u"second"_s);
+        QCOMPARE(rig().storedNames(), QStringList());
+    }
+
+    void deleteRefusals_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("answered no") << u"plan.doc"_s << u"teacher"_s << false
+                                     << QStringList{Shown::codeAsked(), Shown::asked(AskDelete)};
+        QTest::newRow("nothing selected")
+            << QString() << u"teacher"_s << true
+            << QStringList{Shown::codeAsked(), Shown::asked(AskDelete),
+                           Shown::said(u"请选定要删除的文件！"_s)};
+        QTest::newRow("another account's file")
+            << u"plan.doc"_s << u"other"_s << true
+            << QStringList{Shown::codeAsked(), Shown::asked(AskDelete),
+                           Shown::said(u"您要删除的文件为plan.doc"_s), Shown::said(NoAccess)};
+    }
+    void deleteRefusals()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, owner);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, expected);
+        storeFile(u"plan.doc"_s, owner);
+        select(selected);
+        rig().prompter.answerMessage(yes ? MessageAnswer::Yes : MessageAnswer::No);
+        rig().ops->DeleteFile();
+        QCOMPARE(Shown::of(rig().prompter), expected);
+        QCOMPARE(rig().files().size(), 1);
+        QCOMPARE(rig().storedNames(), QStringList{u"plan.doc"_s});
+    }
+
+    // The row of a file already gone from the store points at nothing; it may go.
+    void deleteLetsARowGoWhoseFileIsMissing()
+    {
+        QVERIFY(rig().db.insertFile(u"teacher"_s, u"lost.doc"_s, u"课件"_s));
+        select(u"lost.doc"_s);
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+        rig().ops->DeleteFile();
+        QCOMPARE(Shown::of(rig().prompter).last(), Shown::said(u"lost.doc删除完成！"_s));
+        QVERIFY(rig().files().isEmpty());
+    }
+
+    void renameChangesTheFirstRowAndTheStoredFile()
+    {
+        storeFile(u"plan.doc"_s, u"teacher"_s, u"first"_s);
+        QVERIFY(
+            rig().db.insertFile(u"teacher"_s, u"plan.doc"_s, u"教案"_s, u"0.000"_s, u"second"_s));
+        select(u"plan.doc"_s);
+        rig().prompter.answerInput(u" 新 plan.doc"_s);
+
+        rig().ops->RenameFile();
+
+        QCOMPARE(Shown::of(rig().prompter),
+                 (QStringList{Shown::codeAsked(), Shown::inputAsked(NewNamePrompt),
+                              Shown::said(u"文件名修改完成！"_s)}));
+        const QList<FileRecord> rows = rig().files();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].name, u" 新 plan.doc"_s);
+        QCOMPARE(rows[0].url, u"plan.doc"_s);
+        QCOMPARE(rows[1].name, u"plan.doc"_s);
+        QCOMPARE(rig().storedNames(), QStringList{u" 新 plan.doc"_s});
+        QCOMPARE(readBytes(rig().storedPath(u" 新 plan.doc"_s)), QByteArray("plan.doc"));
+    }
+
+    void renameChangesNothing_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<std::optional<QString>>("entry");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("cancelled") << u"plan.doc"_s << u"teacher"_s << std::optional<QString>()
+                                   << Shown::inputAsked(NewNamePrompt);
+        QTest::newRow("empty entry")
+            << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u""_s)
+            << Shown::inputAsked(NewNamePrompt);
+        QTest::newRow("another account's file")
+            << u"plan.doc"_s << u"other"_s << std::optional<QString>(u"mine.doc"_s)
+            << Shown::said(NoAccess);
+        QTest::newRow("nothing selected")
+            << QString() << u"teacher"_s << std::optional<QString>(u"mine.doc"_s)
+            << Shown::said(NoAccess);
+        QTest::newRow("name taken in the store")
+            << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u"taken.doc"_s)
+            << Shown::failed(u"修改文件名失败："_s + StoreMessages::alreadyExists(u"taken.doc"_s) +
+                             u"\n文件名没有修改。"_s);
+        QTest::newRow("entry with a separator")
+            << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u"../plan.doc"_s)
+            << Shown::failed(FileNameCheck::plainName(u"../plan.doc"_s).message());
+        QTest::newRow("entry with a line break")
+            << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u"plan\r\nDELE x"_s)
+            << Shown::failed(FileNameCheck::plainName(u"plan\r\nDELE x"_s).message());
+        QTest::newRow("entry ..") << u"plan.doc"_s << u"teacher"_s
+                                  << std::optional<QString>(u".."_s)
+                                  << Shown::failed(FileNameCheck::plainName(u".."_s).message());
+    }
+    void renameChangesNothing()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, owner);
+        QFETCH(std::optional<QString>, entry);
+        QFETCH(QString, last);
+        storeFile(u"plan.doc"_s, owner);
+        QVERIFY(writeBytes(rig().storedPath(u"taken.doc"_s), "someone's"));
+        select(selected);
+        rig().prompter.answerInput(entry);
+
+        rig().ops->RenameFile();
+
+        QCOMPARE(Shown::of(rig().prompter).last(), last);
+        QCOMPARE(rig().files().size(), 1);
+        QCOMPARE(rig().files().first().name, u"plan.doc"_s);
+        QCOMPARE(rig().storedNames(), (QStringList{u"plan.doc"_s, u"taken.doc"_s}));
+    }
+
+    void renameUndoesTheStoreWhenTheRowCannotChange()
+    {
+        storeFile(u"plan.doc"_s);
+        select(u"plan.doc"_s);
+        QVERIFY(rig().refuse(u"UPDATE"_s, u"lbname"_s));
+        rig().prompter.answerInput(u"new.doc"_s);
+
+        rig().ops->RenameFile();
+
+        QCOMPARE(Shown::of(rig().prompter).last(),
+                 Shown::failed(u"修改文件名失败：写入资料库失败，请稍后再试！\n"
+                               "文件的记录无法修改，已将文件库中的文件名改回“plan.doc”。"_s));
+        QCOMPARE(rig().files().first().name, u"plan.doc"_s);
+        QCOMPARE(rig().storedNames(), QStringList{u"plan.doc"_s});
+    }
+
+    // Every way a listed name could reach a path or a store command.
+    void selectedNamesThatAreNotPlainAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slash") << u"../../etc/passwd"_s;
+        QTest::newRow("backslash") << u"..\\secret.doc"_s;
+        QTest::newRow("dot dot") << u".."_s;
+        QTest::newRow("CR LF") << u"a.doc\r\nDELE b.doc"_s;
+        QTest::newRow("control") << u"a\u0001.doc"_s;
+    }
+    void selectedNamesThatAreNotPlainAreRefused()
+    {
+        QFETCH(QString, name);
+        QVERIFY(rig().db.insertFile(u"teacher"_s, name, u"课件"_s));
+        QVERIFY(writeBytes(rig().storedPath(u"b.doc"_s), "b"));
+        const QString refusal = Shown::failed(FileNameCheck::plainName(name).message());
+        select(name);
+
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+        rig().ops->DownloadFile();
+        QCOMPARE(Shown::of(rig().prompter),
+                 (QStringList{Shown::asked(u"确定要下载文件？"_s), refusal}));
+        QVERIFY(rig().window.calls.isEmpty());
+        QVERIFY(!QFileInfo::exists(rig().downloadFolder()));
+
+        rig().prompter.clear();
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+        rig().ops->DeleteFile();
+        QCOMPARE(Shown::of(rig().prompter),
+                 (QStringList{Shown::codeAsked(), Shown::asked(AskDelete), refusal}));
+
+        rig().prompter.clear();
+        rig().prompter.answerInput(OperationsRig::ManageCode);
+        rig().prompter.answerInput(u"c.doc"_s);
+        rig().ops->RenameFile();
+        QCOMPARE(Shown::of(rig().prompter).last(), refusal);
+
+        QCOMPARE(rig().files().size(), 1);
+        QCOMPARE(rig().storedNames(), QStringList{u"b.doc"_s});
+    }
+
+    // Names a teacher really uses go through every operation unchanged.
+    void namesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("spaces") << u"  lesson one  .doc"_s;
+        QTest::newRow("chinese") << u"语文第一课 课件.ppt"_s;
+        QTest::newRow("quotes") << u"it's \"quoted\".txt"_s;
+        QTest::newRow("percent and hash") << u"100% #1 ?a=b&c.txt"_s;
+        QTest::newRow("255 characters") << QString(251, u'x') + u".txt"_s;
+    }
+    void namesRoundTrip()
+    {
+        QFETCH(QString, name);
+        rig().window.clickFolder(3, u"课件"_s, u"teacher\\课件"_s);
+        const QString path = rig().work.path() + u"/picked/"_s + name;
+        QVERIFY(QDir().mkpath(rig().work.path() + u"/picked"_s));
+        QVERIFY(writeRandomFile(path, 70000));
+        rig().prompter.answerFile(path);
+        rig().ops->StoreFile();
+        QCOMPARE(rig().storedNames(), QStringList{name});
+
+        const auto listed = FileQueries::listFolder(*rig().connection, u"teacher"_s, u"课件"_s);
+        QVERIFY(listed.ok());
+        QCOMPARE(listed.value().size(), 1);
+        QCOMPARE(listed.value().first().name, name);
+
+        rig().window.current = name;
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+        rig().ops->DownloadFile();
+        QCOMPARE(digestOf(QDir(rig().downloadFolder()).filePath(name)), digestOf(path));
+
+        const QString renamed = u'R' + name.mid(1);
+        rig().prompter.answerInput(renamed); // the code was answered by init()
+        rig().ops->RenameFile();
+        QCOMPARE(rig().storedNames(), QStringList{renamed});
+        QCOMPARE(rig().files().first().name, renamed);
+
+        rig().window.current = renamed;
+        rig().prompter.answerInput(OperationsRig::ManageCode);
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+        rig().ops->DeleteFile();
+        QCOMPARE(rig().storedNames(), QStringList());
+        QVERIFY(rig().files().isEmpty());
+
+        for (const ScriptedPrompter::Shown &s : rig().prompter.shown())
+            QVERIFY2(s.icon != MessageIcon::Critical, qPrintable(s.text));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileEditsTest)
+#include "tst_FileEdits.moc"
