@@ -6,6 +6,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#if defined(Q_OS_LINUX)
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 IsolatedSettings::IsolatedSettings()
@@ -61,12 +66,18 @@ QString MediaServer::start(int seconds)
         m_port = probe.serverPort();
     }
     m_server.setWorkingDirectory(m_dir.path());
+#if defined(Q_OS_LINUX)
+    // a test that crashes must not leave its server behind
+    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setStandardOutputFile(QProcess::nullDevice());
-    m_server.start(u"/usr/bin/python3"_s, {u"-m"_s, u"http.server"_s, u"--bind"_s, u"127.0.0.1"_s,
-                                           QString::number(m_port)});
+    const QString script = qEnvironmentVariable("VAT_SOURCE_DIR") + u"/tests/videoctl/range_http_server.py"_s;
+    if (!QFileInfo::exists(script))
+        return u"missing "_s + script;
+    m_server.start(u"/usr/bin/python3"_s, {script, QString::number(m_port), m_dir.path()});
     if (!m_server.waitForStarted(10000))
-        return u"http.server did not start"_s;
+        return u"the HTTP server did not start"_s;
     // ready once it accepts a connection
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
@@ -75,10 +86,10 @@ QString MediaServer::start(int seconds)
         if (socket.waitForConnected(200))
             return {};
         if (m_server.state() == QProcess::NotRunning)
-            return u"http.server ended"_s;
+            return u"the HTTP server ended"_s;
         m_server.waitForFinished(100); // lets the server come up without a bare sleep
     }
-    return u"http.server did not listen"_s;
+    return u"the HTTP server did not listen"_s;
 }
 
 QUrl MediaServer::url(const QString &name) const

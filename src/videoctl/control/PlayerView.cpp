@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QJSValue>
+#include <QMediaPlayer>
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
@@ -18,8 +19,27 @@ PlayerView::PlayerView(QWidget *parent) : QQuickWidget(parent)
     StreamProbe::registerType();
 }
 
+PlayerView::~PlayerView()
+{
+    closeMovie();
+}
+
+void PlayerView::closeMovie()
+{
+    // The movie goes silently; and a player torn down at the end of its stream corrupts the
+    // heap in this Qt's GStreamer backend, while a closed one does not.
+    if (QQuickItem *movie = rootObject()) {
+        disconnect(movie, nullptr, this, nullptr);
+        for (QMediaPlayer *player : movie->findChildren<QMediaPlayer *>()) {
+            player->stop();
+            player->setSource(QUrl());
+        }
+    }
+}
+
 bool PlayerView::loadMovie(const QUrl &movie)
 {
+    closeMovie();
     m_movie = movie;
     setSource(movie);
     if (status() != QQuickWidget::Ready || !rootObject())

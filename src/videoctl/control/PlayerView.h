@@ -12,6 +12,7 @@ class PlayerView : public QQuickWidget
 
 public:
     explicit PlayerView(QWidget *parent = nullptr);
+    ~PlayerView() override;
 
     // Loads the movie; false when it could not be loaded (the old movie is gone either way).
     bool loadMovie(const QUrl &movie);
@@ -36,6 +37,7 @@ private slots:
 
 private:
     void applyBGColor();
+    void closeMovie();
 
     QUrl m_movie;
     QString m_bgColor = QStringLiteral("000000");

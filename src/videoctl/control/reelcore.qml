@@ -79,11 +79,16 @@ Rectangle {
                             reelcore.onStatus("NetStream.Play.Stop")
                         break
                     case MediaPlayer.InvalidMedia:
-                        reelcore.onStatus("NetStream.Play.StreamNotFound")
+                        if (!reelcore.started && reelcore.playstate !== "")
+                            reelcore.onStatus("NetStream.Play.StreamNotFound")
                         break
                     }
                 }
-                onErrorOccurred: reelcore.onStatus("NetStream.Play.StreamNotFound")
+                // an address that cannot be opened; later stream errors are not a missing stream
+                onErrorOccurred: {
+                    if (!reelcore.started && reelcore.playstate !== "")
+                        reelcore.onStatus("NetStream.Play.StreamNotFound")
+                }
             }
 
             StreamProbe { id: probe; source: ns.source }
@@ -152,7 +157,14 @@ Rectangle {
                 videoDisplay.height = Number(h)
             }
 
+            // a local file is all there once opened; a web stream as far as its buffer is filled
             function loadedBytes() {
+                if (ns.source.toString().startsWith("file:")) {
+                    const s = ns.mediaStatus
+                    const open = s === MediaPlayer.LoadedMedia || s === MediaPlayer.BufferingMedia
+                        || s === MediaPlayer.BufferedMedia || s === MediaPlayer.EndOfMedia
+                    return open ? probe.bytesTotal : 0
+                }
                 return Math.round(probe.bytesTotal * ns.bufferProgress)
             }
 
