@@ -189,6 +189,27 @@ private slots:
         QVERIFY(rig().files().isEmpty());
     }
 
+    // A server that can say neither yes nor no is not taken to mean "free".
+    void storeRefusesWhenTheStoreCannotTell()
+    {
+        FtpServerFixture::Options options;
+        options.answerSize = false;
+        options.answerNameList = false;
+        FtpServerFixture mute(options);
+        QVERIFY2(mute.start(), qPrintable(mute.errorString()));
+        m_rig.reset();
+        m_rig = std::make_unique<OperationsRig>(&mute);
+        clickLessons();
+        rig().prompter.answerFile(rig().localFile(u"a.txt"_s, "a"));
+        rig().ops->StoreFile();
+        QCOMPARE(Shown::of(rig().prompter).last(),
+                 Shown::failed(u"存储失败："_s + StoreMessages::cannotTell(u"a.txt"_s) +
+                               u"\n文件没有存储。"_s));
+        QCOMPARE(rig().window.calls, NoTransferCalls);
+        QCOMPARE(entriesOf(mute.root()), QStringList());
+        QVERIFY(rig().files().isEmpty());
+    }
+
     // The row cannot be written after the upload: the upload goes again.
     void rowRefusedAfterTheUploadRemovesIt()
     {
