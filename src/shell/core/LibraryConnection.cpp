@@ -128,15 +128,13 @@ Status LibraryConnection::ConnectLibrary()
     return {};
 }
 
-void LibraryConnection::noteFailure(const QSqlError &error)
+void LibraryConnection::noteFailure(const QSqlError &)
 {
     QSqlDatabase db = database();
     if (!db.isOpen())
         return;
-    if (error.type() == QSqlError::ConnectionError) {
-        db.close();
-        return;
-    }
+    // Drivers differ in how they label a lost server (SQLite calls every statement
+    // error a connection error), so ask the server itself.
     QSqlQuery ping(db);
     if (!ping.exec(u"SELECT 1"_s))
         db.close();
