@@ -18,6 +18,10 @@
 #include <QTableView>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -49,6 +53,7 @@ private slots:
     void controlsReachTheirOperations_data();
     void controlsReachTheirOperations();
     void storeListAndDownloadThroughTheWindow();
+    void clicksWaitWhileATransferRuns();
 
 private:
     QTreeWidgetItem *node(const QString &text) const
@@ -476,4 +481,31 @@ void TestFormwl::storeListAndDownloadThroughTheWindow()
     QFile downloaded(QDir(settings->ProgramDir).filePath(u"Download/第 1 课 #教案.doc"_s));
     QVERIFY(downloaded.open(QIODevice::ReadOnly));
     QCOMPARE(downloaded.readAll(), bytes);
+}
+
+void TestFormwl::clicksWaitWhileATransferRuns()
+{
+    click(node(u"英语"_s));
+    QCOMPARE(w->CurrentFolderName(), u"英语"_s);
+    std::atomic<bool> clicked{false};
+    w->showBusy();
+    // While the transfer runs the window keeps handling events, but a click on
+    // another folder or a command must not change what the operation reads.
+    QTimer::singleShot(50, w.get(), [&] {
+        click(node(u"语文"_s));
+        w->findChild<QAction *>(u"a2"_s)->trigger();
+        clicked = true;
+    });
+    const Status result = w->runTransfer([&clicked](const TransferControl &) -> Status {
+        while (!clicked)
+            QThread::msleep(10);
+        return {};
+    });
+    w->hideBusy();
+    QVERIFY(result.ok());
+    QVERIFY(clicked);
+    QCOMPARE(w->CurrentFolderName(), u"英语"_s);
+    QVERIFY(prompter.shown().isEmpty()); // the download did not start
+    click(node(u"语文"_s));
+    QCOMPARE(w->CurrentFolderName(), u"语文"_s);
 }

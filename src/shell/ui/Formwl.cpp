@@ -347,7 +347,7 @@ void Formwl::openUrl(const QString &address)
 
 void Formwl::operation(void (LibraryOperations::*command)())
 {
-    if (m_operationRunning)
+    if (busy())
         return;
     m_operationRunning = true;
     (m_operations.get()->*command)();

@@ -64,6 +64,8 @@ public:
     void reloadFolderTree(bool clearFirst) override;
     void showAvatar(const QString &path) override;
     bool transferRunning() const { return m_transferRunning; }
+    // An operation or a transfer is under way; other commands wait for its end.
+    bool busy() const { return m_operationRunning || m_transferRunning; }
 
     enum class SearchEntry { Button, Toolbar };
     void SearchSharedFiles(SearchEntry entry);

@@ -87,6 +87,8 @@ QString Formwl::nodePath(const QTreeWidgetItem *item) const
 
 void Formwl::onTreeRelease(const QPoint &pos)
 {
+    if (busy())
+        return; // the running operation reads the selection when it ends
     if (QTreeWidgetItem *hit = TV->itemAt(pos))
         m_clickedNodePath = nodePath(hit);
     listSelectedFolder();
@@ -115,6 +117,8 @@ void Formwl::listSelectedFolder()
 
 void Formwl::SearchSharedFiles(SearchEntry entry)
 {
+    if (busy())
+        return;
     const QString keyword = Text2->text();
     if (keyword.isEmpty()) {
         m_prompter.message(entry == SearchEntry::Button ? u"请输入关键字！"_s
@@ -140,12 +144,16 @@ void Formwl::SearchSharedFiles(SearchEntry entry)
 
 void Formwl::onGridRowClicked(int row)
 {
+    if (busy())
+        return;
     if (row >= 0 && row < m_files->rowCount())
         m_currentText = m_files->row(row).name;
 }
 
 void Formwl::onGridDoubleClick()
 {
+    if (busy())
+        return;
     if (m_viewer) {
         m_viewer->close();
         m_viewer = nullptr;
