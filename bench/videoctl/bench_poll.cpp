@@ -92,7 +92,7 @@ int main(int argc, char **argv)
                                u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=duration=30:size=240x200:rate=25"_s,
                                u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=30"_s,
                                u"-c:v"_s, u"flv1"_s, u"-c:a"_s, u"libmp3lame"_s, u"-ar"_s, u"44100"_s,
-                               u"bench.flv"_s});
+                               u"-flvflags"_s, u"add_keyframe_index"_s, u"bench.flv"_s});
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;

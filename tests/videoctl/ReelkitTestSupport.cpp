@@ -55,7 +55,8 @@ QString MediaServer::start(int seconds)
                   u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=duration=%1:size=240x200:rate=25"_s.arg(duration),
                   u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=%1"_s.arg(duration),
                   u"-c:v"_s, u"flv1"_s, u"-c:a"_s, u"libmp3lame"_s, u"-ar"_s, u"44100"_s,
-                  u"test.flv"_s});
+                  // the keyframe index in the metadata is what lets a player seek over HTTP
+                  u"-flvflags"_s, u"add_keyframe_index"_s, u"test.flv"_s});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         return u"ffmpeg failed: "_s + QString::fromLocal8Bit(ffmpeg.readAllStandardError());
 

@@ -30,7 +30,8 @@ private:
     bool m_hadPrevious = false;
 };
 
-// A folder with test.flv (4 s, 240 x 200, testsrc and a sine tone) and an HTTP server over it.
+// A folder with test.flv (4 s, 240 x 200, testsrc and a sine tone, with a keyframe index) and
+// an HTTP server over it that answers byte ranges.
 class MediaServer
 {
 public:

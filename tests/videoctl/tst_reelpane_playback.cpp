@@ -28,6 +28,7 @@ private slots:
     void missingAddressGivesFlvNotFound_data();
     void missingAddressGivesFlvNotFound();
     void pausesAndResumes();
+    void seeks_data();
     void seeks();
     void volumeReachesThePlayer();
 
@@ -166,13 +167,25 @@ void TestReelpanePlayback::pausesAndResumes()
     QTRY_VERIFY_WITH_TIMEOUT(m_control->property("CurrentTime").toFloat() > pausedAt + 0.3f, 10000);
 }
 
+void TestReelpanePlayback::seeks_data()
+{
+    QTest::addColumn<bool>("overHttp");
+    QTest::newRow("http") << true;
+    QTest::newRow("file") << false;
+}
+
 void TestReelpanePlayback::seeks()
 {
-    startPlaying(m_media.url(u"test.flv"_s));
-    const float before = m_control->property("CurrentTime").toFloat();
-    QVERIFY(before < 2.0f);
+    QFETCH(bool, overHttp);
+    startPlaying(overHttp ? m_media.url(u"test.flv"_s)
+                          : QUrl::fromLocalFile(m_media.filePath(u"test.flv"_s)));
+    // paused, only the seek can move the position
+    QMetaObject::invokeMethod(m_control.get(), "PauseMovie");
+    QVERIFY(m_control->property("CurrentTime").toFloat() < 2.0f);
     QVERIFY(QMetaObject::invokeMethod(m_control.get(), "GotoTime", Q_ARG(int, 3)));
-    QTRY_VERIFY_WITH_TIMEOUT(m_control->property("CurrentTime").toFloat() >= 2.9f, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_control->property("CurrentTime").toFloat() >= 2.9f, 10000);
+    QVERIFY(m_control->property("CurrentTime").toFloat() < 3.3f);
+    QMetaObject::invokeMethod(m_control.get(), "PauseMovie");
     QTRY_COMPARE_WITH_TIMEOUT(m_control->property("State").toString(), u"Stop"_s, 10000);
 }
 

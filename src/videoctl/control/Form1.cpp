@@ -11,11 +11,28 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     setObjectName(u"Form1"_s);
 }
 
+void Form1::maximize()
+{
+    m_restoreAsked = false;
+    setWindowState(Qt::WindowMaximized);
+}
+
+void Form1::restore()
+{
+    m_restoreAsked = true;
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+bool Form1::isRestored() const
+{
+    return m_restoreAsked || !(windowState() & Qt::WindowMaximized);
+}
+
 void Form1::keyPressEvent(QKeyEvent *event)
 {
     const short code = VbInput::keyCode(event->key());
     if (VbInput::leavesFullScreen(code)) {
-        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        restore();
         event->accept();
         return;
     }

@@ -11,9 +11,20 @@ class Form1 : public QWidget
 public:
     explicit Form1(QWidget *parent = nullptr);
 
+    // Maximised, as full screen shows it.
+    void maximize();
+    // Back to the normal state: what the full-screen keys do.
+    void restore();
+    // The normal state, or asked for it since the last maximize: a window system may still
+    // report the maximised state it was asked for earlier.
+    bool isRestored() const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool m_restoreAsked = false;
 
 signals:
     void resized(const QSize &size);

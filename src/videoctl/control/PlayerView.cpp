@@ -4,6 +4,8 @@
 #include "StreamProbe.h"
 
 #include <QColor>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QJSValue>
 #include <QMediaPlayer>
 #include <QQuickItem>
@@ -30,6 +32,7 @@ void PlayerView::closeMovie()
     // heap in this Qt's GStreamer backend, while a closed one does not.
     if (QQuickItem *movie = rootObject()) {
         disconnect(movie, nullptr, this, nullptr);
+        m_attached = nullptr;
         for (QMediaPlayer *player : movie->findChildren<QMediaPlayer *>()) {
             player->stop();
             player->setSource(QUrl());
@@ -44,10 +47,39 @@ bool PlayerView::loadMovie(const QUrl &movie)
     setSource(movie);
     if (status() != QQuickWidget::Ready || !rootObject())
         return false;
-    connect(rootObject(), SIGNAL(fscommand(QString,QString)), this,
+    attachMovie();
+    return true;
+}
+
+void PlayerView::attachMovie()
+{
+    m_attached = rootObject();
+    connect(m_attached, SIGNAL(fscommand(QString,QString)), this,
             SLOT(onMovieCommand(QString,QString)));
     applyBGColor();
-    return true;
+}
+
+bool PlayerView::event(QEvent *event)
+{
+    // Moved to another top-level window (the full-screen one, or the host's), a QQuickWidget
+    // that renders through OpenGL builds its movie anew. The stream is carried over: where it
+    // was, whether it played, its volume; and the old player is closed first.
+    if (event->type() != QEvent::WindowChangeInternal || !movieLoaded()
+        || QQuickWindow::graphicsApi() == QSGRendererInterface::Software)
+        return QQuickWidget::event(event);
+
+    QVariant state;
+    QMetaObject::invokeMethod(rootObject(), "saveState", Q_RETURN_ARG(QVariant, state));
+    // plain values: the engine that made the JavaScript object may not outlive the change
+    if (state.metaType() == QMetaType::fromType<QJSValue>())
+        state = state.value<QJSValue>().toVariant();
+    closeMovie();
+    const bool handled = QQuickWidget::event(event);
+    if (rootObject() && rootObject() != m_attached)
+        attachMovie();
+    if (rootObject())
+        QMetaObject::invokeMethod(rootObject(), "restoreState", Q_ARG(QVariant, state));
+    return handled;
 }
 
 bool PlayerView::movieLoaded() const

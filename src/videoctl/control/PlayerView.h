@@ -2,6 +2,8 @@
 // ShockwaveFlash1: hosts the player movie (a QML document) and is its only door. Requests go
 // in as invoke text through CallFunction; the movie's fscommand comes out as FSCommand.
 
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QString>
 #include <QUrl>
@@ -27,6 +29,9 @@ public:
     void setBGColor(const QString &rrggbb);
     QString BGColor() const { return m_bgColor; }
 
+protected:
+    bool event(QEvent *event) override;
+
 signals:
     void FSCommand(const QString &command, const QString &args);
     // Every request and the reply it got, for whoever watches the bridge.
@@ -38,7 +43,9 @@ private slots:
 private:
     void applyBGColor();
     void closeMovie();
+    void attachMovie();
 
     QUrl m_movie;
+    QPointer<QQuickItem> m_attached;
     QString m_bgColor = QStringLiteral("000000");
 };

@@ -84,9 +84,12 @@ Reelpane::Reelpane(QWidget *parent)
 
 Reelpane::~Reelpane()
 {
-    // Picture1 is ours even while it sits in the full-screen window that goes first
-    if (playerInFullScreen())
-        m_picture1->setParent(this);
+    // Picture1 is ours even while it sits in the full-screen window that goes first; moving it
+    // back would only make its movie build itself anew
+    if (playerInFullScreen()) {
+        delete m_picture1;
+        m_picture1 = nullptr;
+    }
     m_form1.reset();
     --liveControls;
 }
@@ -288,7 +291,7 @@ void Reelpane::WriteProperties(PropertyBag *PropBag) const
 void Reelpane::LoadPlayerMovie()
 {
     m_form1->hide();
-    m_form1->setWindowState(Qt::WindowMaximized);
+    m_form1->maximize();
 
     // The movie is written beside the library, loaded and removed again; where that cannot be
     // done (a read-only folder, another process racing on the same file) it loads from the
@@ -345,7 +348,7 @@ void Reelpane::onFSCommand(const QString &command, const QString &args)
 
 bool Reelpane::playerInFullScreen() const
 {
-    return m_picture1->parentWidget() == m_form1.get();
+    return m_picture1 && m_picture1->parentWidget() == m_form1.get();
 }
 
 void Reelpane::ToggleFullScreen()
@@ -355,7 +358,7 @@ void Reelpane::ToggleFullScreen()
         if (screen)
             resize(screen->geometry().size());
         m_picture1->setParent(m_form1.get());
-        m_form1->setWindowState(Qt::WindowMaximized);
+        m_form1->maximize();
         m_form1->show();
         m_picture1->show();
         layoutPlayer(m_form1->size());
@@ -378,7 +381,7 @@ void Reelpane::ToggleFullScreen()
 
 void Reelpane::watchFullScreen()
 {
-    if (!(m_form1->windowState() & Qt::WindowMaximized)) {
+    if (m_form1->isRestored()) {
         m_timer2->stop();
         setFullScreen(false);
     }
@@ -472,8 +475,8 @@ bool Reelpane::pictureKeyEvent(QKeyEvent *event)
     const short code = VbInput::keyCode(event->key(), right);
     const short shift = VbInput::shiftMask(event->modifiers());
     if (event->type() == QEvent::KeyPress) {
-        if (VbInput::leavesFullScreen(code) && (m_form1->windowState() & Qt::WindowMaximized))
-            m_form1->setWindowState(m_form1->windowState() & ~Qt::WindowMaximized);
+        if (VbInput::leavesFullScreen(code) && !m_form1->isRestored())
+            m_form1->restore();
         emit KeyDown(code, shift);
         if (!event->text().isEmpty())
             emit KeyPress(short(event->text().at(0).unicode()));

@@ -22,6 +22,14 @@ Rectangle {
         return { found: true, value: callbacks[name].apply(null, args) }
     }
 
+    // The control's host carries the stream over when this movie has to be built anew.
+    function saveState() {
+        return reelcore.saveState()
+    }
+    function restoreState(state) {
+        reelcore.restoreState(state)
+    }
+
     Item {
         id: stage
         width: 240
@@ -40,6 +48,8 @@ Rectangle {
             property real bufferTime: 0.1
             property bool started: false
             property bool failed: false
+            property bool restoring: false
+            property real pendingPosition: -1
 
             VideoOutput {
                 id: videoDisplay
@@ -57,11 +67,20 @@ Rectangle {
                 videoOutput: videoDisplay
                 audioOutput: AudioOutput { id: audio; objectName: "audio"; volume: 0.8 }
 
+                onSeekableChanged: reelcore.resumePosition()
+                onPositionChanged: {
+                    if (reelcore.restoring)
+                        reelcore.resumePosition()
+                }
                 onDurationChanged: {
                     if (ns.duration > 0)
                         reelcore.totalTime = ns.duration / 1000
                 }
                 onMediaStatusChanged: {
+                    if (reelcore.restoring) {
+                        reelcore.resumePosition()
+                        return
+                    }
                     switch (ns.mediaStatus) {
                     case MediaPlayer.BufferedMedia:
                         if (reelcore.playstate !== "" && !reelcore.started) {
@@ -112,7 +131,47 @@ Rectangle {
                 }
             }
 
+            // the new player takes a seek only once it can seek
+            function resumePosition() {
+                if (!restoring || !ns.seekable || ns.duration <= 0)
+                    return
+                if (pendingPosition >= 0)
+                    ns.position = pendingPosition
+                pendingPosition = -1
+                restoring = false
+            }
+
+            function saveState() {
+                // a player still taking over keeps the position it was handed
+                const position = restoring && pendingPosition >= 0 ? pendingPosition : ns.position
+                return { source: ns.source.toString(), position: position, playstate: playstate,
+                         volume: audio.volume, bufferTime: bufferTime, totalTime: totalTime,
+                         started: started }
+            }
+
+            function restoreState(state) {
+                if (!state)
+                    return
+                audio.volume = state.volume
+                bufferTime = state.bufferTime
+                totalTime = state.totalTime
+                if (state.source === "" || state.playstate === "")
+                    return
+                playstate = state.playstate
+                started = state.started
+                failed = false
+                restoring = true
+                pendingPosition = state.position
+                videoDisplay.visible = true
+                ns.source = state.source
+                if (playstate === "play")
+                    ns.play()
+                else
+                    ns.pause()
+            }
+
             function playMovie(file) {
+                restoring = false
                 started = false
                 failed = false
                 totalTime = undefined
