@@ -50,6 +50,8 @@ Rectangle {
             property bool failed: false
             property bool restoring: false
             property real pendingPosition: -1
+            property real restoredTotal: 0
+            property real restoredLoaded: 0
 
             VideoOutput {
                 id: videoDisplay
@@ -146,7 +148,7 @@ Rectangle {
                 const position = restoring && pendingPosition >= 0 ? pendingPosition : ns.position
                 return { source: ns.source.toString(), position: position, playstate: playstate,
                          volume: audio.volume, bufferTime: bufferTime, totalTime: totalTime,
-                         started: started }
+                         started: started, bytesTotal: probe.bytesTotal, bytesLoaded: loadedBytes() }
             }
 
             function restoreState(state) {
@@ -162,6 +164,8 @@ Rectangle {
                 failed = false
                 restoring = true
                 pendingPosition = state.position
+                restoredTotal = state.bytesTotal || 0
+                restoredLoaded = state.bytesLoaded || 0
                 videoDisplay.visible = true
                 ns.source = state.source
                 if (playstate === "play")
@@ -172,6 +176,8 @@ Rectangle {
 
             function playMovie(file) {
                 restoring = false
+                restoredTotal = 0
+                restoredLoaded = 0
                 started = false
                 failed = false
                 totalTime = undefined
@@ -198,6 +204,8 @@ Rectangle {
             // QML method names start in lower case; the movie registers them under their own names
             function stopMovie() {
                 playstate = ""
+                restoredTotal = 0
+                restoredLoaded = 0
                 ns.stop()
                 ns.source = ""
                 root.fscommand("State", "Stop")
@@ -228,10 +236,12 @@ Rectangle {
             }
 
             function getinfo() {
-                root.fscommand("bytestotal", String(probe.bytesTotal))
-                root.fscommand("bytesloaded", String(loadedBytes()))
+                // while a rebuilt movie takes the stream over it reports where the stream was
+                root.fscommand("bytestotal", String(probe.bytesTotal > 0 ? probe.bytesTotal : restoredTotal))
+                root.fscommand("bytesloaded", String(Math.max(loadedBytes(), restoredLoaded)))
                 root.fscommand("totaltime", String(totalTime))
-                root.fscommand("time", String(ns.position / 1000))
+                const position = restoring && pendingPosition >= 0 ? pendingPosition : ns.position
+                root.fscommand("time", String(position / 1000))
                 root.fscommand("bufferlength", String(ns.bufferProgress * bufferTime))
             }
 
