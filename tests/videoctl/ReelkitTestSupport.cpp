@@ -73,7 +73,7 @@ QString MediaServer::start(int seconds)
 #endif
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setStandardOutputFile(QProcess::nullDevice());
-    const QString script = qEnvironmentVariable("VAT_SOURCE_DIR") + u"/tests/videoctl/range_http_server.py"_s;
+    const QString script = QStringLiteral(VIDEOCTL_TEST_DIR) + u"/range_http_server.py"_s;
     if (!QFileInfo::exists(script))
         return u"missing "_s + script;
     m_server.start(u"/usr/bin/python3"_s, {script, QString::number(m_port), m_dir.path()});

@@ -51,6 +51,7 @@ private slots:
     void volumeWhileMutedIsStoredOnly();
     void muteSendsZeroAndBack();
     void playWhileMutedSendsVolumeZero();
+    void pauseBeforePlayDoesNothing();
     void stopEmptiesMovieButPollGoesOn();
     void backColorReachesThePlayer_data();
     void backColorReachesThePlayer();
@@ -201,6 +202,18 @@ void TestReelpaneControl::playWhileMutedSendsVolumeZero()
     QCOMPARE(changed.at(0).at(0).toString(), u"Mute"_s);
     QCOMPARE(m_control->property("Movie").toString(), u"file:///nowhere/a&b.flv"_s);
     QVERIFY(m_control->findChild<QTimer *>(u"Timer1"_s)->isActive());
+}
+
+void TestReelpaneControl::pauseBeforePlayDoesNothing()
+{
+    QSignalSpy states(m_control.get(), SIGNAL(OnReadyStateChange(QString)));
+    QSignalSpy requests(flash(), &PlayerView::invoked);
+    QVERIFY(QMetaObject::invokeMethod(m_control.get(), "PauseMovie"));
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).at(0).toString(), request(u"pauseMovie"_s));
+    QCOMPARE(states.size(), 0);
+    QCOMPARE(m_control->property("State").toString(), QString());
+    QVERIFY(!m_control->findChild<QTimer *>(u"Timer1"_s)->isActive());
 }
 
 void TestReelpaneControl::stopEmptiesMovieButPollGoesOn()

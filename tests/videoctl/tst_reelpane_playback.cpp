@@ -31,6 +31,7 @@ private slots:
     void seeks_data();
     void seeks();
     void volumeReachesThePlayer();
+    void fullScreenKeepsPlaying();
 
 private:
     void startPlaying(const QUrl &url);
@@ -203,6 +204,18 @@ void TestReelpanePlayback::volumeReachesThePlayer()
     // the stream went on playing through it all
     const float now = m_control->property("CurrentTime").toFloat();
     QTRY_VERIFY_WITH_TIMEOUT(m_control->property("CurrentTime").toFloat() > now, 5000);
+}
+
+void TestReelpanePlayback::fullScreenKeepsPlaying()
+{
+    startPlaying(m_media.url(u"test.flv"_s));
+    m_control->setProperty("FullScreen", true);
+    const float entered = m_control->property("CurrentTime").toFloat();
+    QTRY_VERIFY_WITH_TIMEOUT(m_control->property("CurrentTime").toFloat() > entered + 0.5f, 5000);
+    m_control->setProperty("FullScreen", false);
+    const float left = m_control->property("CurrentTime").toFloat();
+    QTRY_VERIFY_WITH_TIMEOUT(m_control->property("CurrentTime").toFloat() > left + 0.3f, 5000);
+    QCOMPARE(m_control->property("State").toString(), u"Play"_s);
 }
 
 QTEST_MAIN(TestReelpanePlayback)
