@@ -34,6 +34,9 @@ public:
     virtual Status rename(const QString &oldName, const QString &newName) = 0;
 
 protected:
+    // Both names plain, and the new one not taken: what every rename checks first.
+    Status renameAllowed(const QString &oldName, const QString &newName);
+
     FileStore() = default;
     FileStore(const FileStore &) = delete;
     FileStore &operator=(const FileStore &) = delete;

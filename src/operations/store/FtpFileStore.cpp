@@ -183,16 +183,8 @@ Status FtpFileStore::remove(const QString &name)
 
 Status FtpFileStore::rename(const QString &oldName, const QString &newName)
 {
-    if (auto plain = FileNameCheck::plainName(oldName); !plain)
-        return plain;
-    if (auto plain = FileNameCheck::plainName(newName); !plain)
-        return plain;
-    // Most servers would silently replace the file that holds the new name.
-    const Outcome<bool> taken = exists(newName);
-    if (!taken)
-        return taken.failure();
-    if (taken.value())
-        return storeFailure(StoreError::AlreadyExists, StoreMessages::alreadyExists(newName));
+    if (Status allowed = renameAllowed(oldName, newName); !allowed)
+        return allowed;
 
     FtpCall call(m_config, urlOf({}));
     call.probeOnly();

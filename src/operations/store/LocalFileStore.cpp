@@ -183,15 +183,8 @@ Status LocalFileStore::remove(const QString &name)
 
 Status LocalFileStore::rename(const QString &oldName, const QString &newName)
 {
-    if (auto plain = FileNameCheck::plainName(oldName); !plain)
-        return plain;
-    if (auto plain = FileNameCheck::plainName(newName); !plain)
-        return plain;
-    const Outcome<bool> taken = exists(newName);
-    if (!taken)
-        return taken.failure();
-    if (taken.value())
-        return storeFailure(StoreError::AlreadyExists, StoreMessages::alreadyExists(newName));
+    if (Status allowed = renameAllowed(oldName, newName); !allowed)
+        return allowed;
     const Outcome<bool> present = exists(oldName);
     if (!present)
         return present.failure();

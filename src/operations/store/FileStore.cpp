@@ -1,0 +1,20 @@
+#include "operations/store/FileStore.h"
+
+#include "operations/store/FileNameCheck.h"
+#include "operations/store/StoreError.h"
+#include "operations/store/StoreMessages.h"
+
+Status FileStore::renameAllowed(const QString &oldName, const QString &newName)
+{
+    if (auto plain = FileNameCheck::plainName(oldName); !plain)
+        return plain;
+    if (auto plain = FileNameCheck::plainName(newName); !plain)
+        return plain;
+    // Most stores would silently replace the file that holds the new name.
+    const Outcome<bool> taken = exists(newName);
+    if (!taken)
+        return taken.failure();
+    if (taken.value())
+        return storeFailure(StoreError::AlreadyExists, StoreMessages::alreadyExists(newName));
+    return {};
+}
