@@ -136,8 +136,15 @@ void TestReelpaneControl::movieFileIsRemovedAfterLoading()
 {
     const QString dir = QFileInfo(LibraryLocation::filePath()).absolutePath();
     QVERIFY(!dir.isEmpty());
-    QVERIFY(!QFileInfo::exists(QDir(dir).filePath(u"reelcore.qml"_s)));
+    const QString beside = QDir(dir).filePath(u"reelcore.qml"_s);
     QVERIFY(flash()->movieLoaded());
+    // loaded from the file written beside the library, or from the resource when another
+    // control in another process had the same file open at that moment
+    const QUrl movie = flash()->Movie();
+    QVERIFY2(movie == QUrl::fromLocalFile(beside) || movie == QUrl(u"qrc:/reelkit/reelcore.qml"_s),
+             qPrintable(movie.toString()));
+    // other test processes write the same name; each removes its own again
+    QTRY_VERIFY(!QFileInfo::exists(beside));
 }
 
 void TestReelpaneControl::volumeIsClampedAndSent_data()
