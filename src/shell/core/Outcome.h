@@ -17,8 +17,8 @@ template <typename T>
 class [[nodiscard]] Outcome
 {
 public:
-    Outcome(T value) : m_value(std::move(value)) {}
-    Outcome(Failure failure) : m_failure(std::move(failure)) {}
+    Outcome(T v) : m_value(std::move(v)) {}
+    Outcome(Failure f) : m_failure(std::move(f)) {}
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -39,7 +39,7 @@ class [[nodiscard]] Outcome<void>
 {
 public:
     Outcome() = default;
-    Outcome(Failure failure) : m_ok(false), m_failure(std::move(failure)) {}
+    Outcome(Failure f) : m_ok(false), m_failure(std::move(f)) {}
 
     bool ok() const { return m_ok; }
     explicit operator bool() const { return m_ok; }
