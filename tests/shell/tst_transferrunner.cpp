@@ -20,6 +20,7 @@ class TestTransferRunner : public QObject
 private slots:
     void windowKeepsWorkingAndShowsProgress();
     void cancelButtonStopsTheTransfer();
+    void onlyTheTextShows();
     void progressText_data();
     void progressText();
 };
@@ -82,6 +83,39 @@ void TestTransferRunner::cancelButtonStopsTheTransfer()
     QVERIFY(!result.ok());
     QVERIFY(sawCancel);
     QCOMPARE(result.message(), u"已取消。"_s);
+}
+
+void TestTransferRunner::onlyTheTextShows()
+{
+    ForBar bar;
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    bar.setCancellable(true);
+    bar.setProgress(512 * 1024, 1048576);
+    const QImage shown = bar.grab().toImage();
+    const QRegion visible = bar.mask();
+    const QRect title = bar.findChild<QWidget *>(u"Label1"_s)->geometry();
+    const QRect progress = bar.findChild<QWidget *>(u"Progress"_s)->geometry();
+    const QRect button = bar.findChild<QWidget *>(u"Cancel"_s)->geometry();
+    int outside = 0;
+    int titleShown = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            if (!visible.contains(QPoint(x, y)))
+                continue;
+            if (title.contains(x, y)) {
+                ++titleShown;
+                QCOMPARE(shown.pixelColor(x, y), QColor(255, 0, 0));
+            } else if (!progress.contains(x, y) && !button.contains(x, y)) {
+                ++outside;
+            }
+        }
+    QCOMPARE(outside, 0); // no background shows around the text
+    // The title shows glyph by glyph, not as a box.
+    const int titleArea = title.width() * title.height();
+    QVERIFY2(titleShown > titleArea / 50, "the text shows");
+    QVERIFY2(titleShown < titleArea / 2, "only the glyphs show");
+    QVERIFY(visible.intersects(button));
 }
 
 void TestTransferRunner::progressText_data()

@@ -2,7 +2,9 @@
 
 #include "shell/layout/MainWindowLayout.h"
 
+#include <QBitmap>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -11,6 +13,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QColor TextColour(255, 0, 0);
 
 QString mebibytes(qint64 bytes)
 {
@@ -22,9 +26,14 @@ QString mebibytes(qint64 bytes)
 ForBar::ForBar(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(u"ForBar"_s);
-    // Only the red text shows: the window itself is see-through.
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The window is cut to the shape of its text (and the cancel button), so only
+    // the red text shows, on every desktop. Behind the text it is red as well, so
+    // no edge pixel of another colour can show.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, TextColour);
+    setPalette(background);
     const int dpi = logicalDpiX();
     auto px = [dpi](float twips) { return MainWindowLayout::twipsToPixels(twips, dpi); };
     setFixedWidth(px(7155));
@@ -32,8 +41,10 @@ ForBar::ForBar(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     QFont font(u"宋体"_s, 15);
     font.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Sans CJK SC"_s});
     font.setBold(true);
+    // Unsmoothed, the text and the window's shape cover the same pixels.
+    font.setStyleStrategy(QFont::NoAntialias);
     QPalette red = palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    red.setColor(QPalette::WindowText, TextColour);
 
     Label1 = new QLabel(u"VossfelArdune正在工作中..."_s, this);
     Label1->setObjectName(u"Label1"_s);
@@ -54,6 +65,7 @@ ForBar::ForBar(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_cancel->setEnabled(false);
         m_progress->setText(u"正在取消..."_s);
+        updateMask();
         emit cancelRequested();
     });
 
@@ -64,6 +76,37 @@ ForBar::ForBar(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     row->addWidget(m_progress, 1);
     row->addWidget(m_cancel);
     column->addLayout(row);
+}
+
+void ForBar::updateMask()
+{
+    // The shape is the text drawn once more, glyph for glyph, plus the button.
+    QBitmap shape(size());
+    shape.clear();
+    QPainter painter(&shape);
+    painter.setPen(Qt::color1);
+    for (const QLabel *label : {Label1, m_progress}) {
+        if (label->isVisible() && !label->text().isEmpty()) {
+            painter.setFont(label->font());
+            painter.drawText(label->geometry(), int(label->alignment()), label->text());
+        }
+    }
+    if (m_cancel->isVisible())
+        painter.fillRect(m_cancel->geometry(), Qt::color1);
+    painter.end();
+    setMask(shape);
+}
+
+void ForBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateMask();
+}
+
+void ForBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateMask();
 }
 
 QString ForBar::formatProgress(qint64 done, qint64 total)
@@ -78,6 +121,7 @@ void ForBar::setProgress(qint64 done, qint64 total)
 {
     if (m_cancel->isEnabled())
         m_progress->setText(formatProgress(done, total));
+    updateMask();
 }
 
 void ForBar::setCancellable(bool cancellable)
@@ -86,6 +130,7 @@ void ForBar::setCancellable(bool cancellable)
     m_cancel->setVisible(cancellable);
     if (!cancellable)
         m_progress->clear();
+    updateMask();
 }
 
 QString ForBar::progressText() const

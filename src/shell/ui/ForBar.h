@@ -23,7 +23,15 @@ public:
 signals:
     void cancelRequested();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Cuts the window down to its text and button, so nothing else shows even
+    // where the desktop cannot draw see-through windows.
+    void updateMask();
+
     QLabel *Label1 = nullptr;
     QLabel *m_progress = nullptr;
     QPushButton *m_cancel = nullptr;

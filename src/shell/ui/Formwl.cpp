@@ -64,7 +64,10 @@ Formwl::Formwl(const Settings &settings, LibraryConnection &connection, Prompter
            L::twipsToPixels(L::DesignScaleHeight, dpi) + menuBar()->sizeHint().height());
 }
 
-Formwl::~Formwl() = default;
+Formwl::~Formwl()
+{
+    delete m_bar.data(); // a top-level window of its own
+}
 
 void Formwl::buildControls()
 {

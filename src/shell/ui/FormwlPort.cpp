@@ -49,7 +49,9 @@ void Formwl::maximize()
 void Formwl::showBusy()
 {
     if (!m_bar) {
-        m_bar = new ForBar(this);
+        // A window of its own, not a child: it must show while the main window is
+        // minimised. It deletes itself when closed; the main window closes it.
+        m_bar = new ForBar();
         m_bar->setAttribute(Qt::WA_DeleteOnClose);
     }
     // Centred on the screen: the main window is usually minimised meanwhile.

@@ -5,10 +5,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+QWidget *QtPrompter::owner() const
+{
+    return m_parent && !m_parent->isMinimized() ? m_parent.data() : nullptr;
+}
+
 MessageAnswer QtPrompter::message(const QString &text, const QString &title,
                                   MessageButtons buttons, MessageIcon icon)
 {
-    QMessageBox box(m_parent);
+    QMessageBox box(owner());
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
@@ -58,7 +63,7 @@ std::optional<QString> QtPrompter::input(const QString &prompt, const QString &t
                                          const QString &defaultText, bool masked)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, title, prompt,
+    const QString text = QInputDialog::getText(owner(), title, prompt,
                                                masked ? QLineEdit::Password : QLineEdit::Normal,
                                                defaultText, &ok);
     if (!ok)
@@ -68,10 +73,10 @@ std::optional<QString> QtPrompter::input(const QString &prompt, const QString &t
 
 QString QtPrompter::openFileName(const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, title, {}, filter);
+    return QFileDialog::getOpenFileName(owner(), title, {}, filter);
 }
 
 QString QtPrompter::existingDirectory(const QString &title)
 {
-    return QFileDialog::getExistingDirectory(m_parent, title);
+    return QFileDialog::getExistingDirectory(owner(), title);
 }

@@ -21,5 +21,9 @@ public:
     QString existingDirectory(const QString &title) override;
 
 private:
+    // Dialogs belong to the main window, except while it is minimised: a window
+    // manager may keep a minimised window's dialogs out of sight.
+    QWidget *owner() const;
+
     QPointer<QWidget> m_parent;
 };
