@@ -53,6 +53,7 @@ private slots:
     void controlsReachTheirOperations_data();
     void controlsReachTheirOperations();
     void storeListAndDownloadThroughTheWindow();
+    void clicksWaitWhileATransferRuns_data();
     void clicksWaitWhileATransferRuns();
 
 private:
@@ -483,8 +484,16 @@ void TestFormwl::storeListAndDownloadThroughTheWindow()
     QCOMPARE(downloaded.readAll(), bytes);
 }
 
+void TestFormwl::clicksWaitWhileATransferRuns_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("transfer with the busy window") << false;
+    QTest::newRow("short store call") << true;
+}
+
 void TestFormwl::clicksWaitWhileATransferRuns()
 {
+    QFETCH(bool, quiet);
     click(node(u"英语"_s));
     QCOMPARE(w->CurrentFolderName(), u"英语"_s);
     std::atomic<bool> clicked{false};
@@ -496,13 +505,20 @@ void TestFormwl::clicksWaitWhileATransferRuns()
         w->findChild<QAction *>(u"a2"_s)->trigger();
         clicked = true;
     });
-    const Status result = w->runTransfer([&clicked](const TransferControl &) -> Status {
+    auto waitForClicks = [&clicked] {
         while (!clicked)
             QThread::msleep(10);
-        return {};
-    });
+    };
+    if (quiet) {
+        w->runQuietly(waitForClicks);
+    } else {
+        const Status result = w->runTransfer([&](const TransferControl &) -> Status {
+            waitForClicks();
+            return {};
+        });
+        QVERIFY(result.ok());
+    }
     w->hideBusy();
-    QVERIFY(result.ok());
     QVERIFY(clicked);
     QCOMPARE(w->CurrentFolderName(), u"英语"_s);
     QVERIFY(prompter.shown().isEmpty()); // the download did not start

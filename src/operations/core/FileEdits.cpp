@@ -48,9 +48,9 @@ void FileEdits::DeleteFile()
         return;
     }
 
-    Status removed = c.store.open();
+    Status removed = c.offWindow([&c] { return c.store.open(); });
     if (removed)
-        removed = c.store.remove(name);
+        removed = c.offWindow([&c, &name] { return c.store.remove(name); });
     // A file already missing from the store leaves a record of nothing: let it go too.
     if (!removed && storeErrorOf(removed.failure()) != StoreError::NotFound) {
         c.tellFailure(OperationMessages::deleteFailed(removed.message()));
@@ -69,7 +69,7 @@ void FileEdits::RenameFile()
     OperationContext &c = m_context;
     if (!c.granted(c.settings.ManageAccessCode))
         return;
-    if (Status opened = c.store.open(); !opened) {
+    if (Status opened = c.offWindow([&c] { return c.store.open(); }); !opened) {
         c.tellFailure(OperationMessages::renameFailed(opened.message()));
         return;
     }
@@ -104,14 +104,14 @@ void FileEdits::RenameFile()
     }
 
     // The store refuses a new name that is taken, so no file is ever replaced.
-    if (Status renamed = c.store.rename(oldName, newName); !renamed) {
+    if (Status renamed = c.offWindow([&] { return c.store.rename(oldName, newName); }); !renamed) {
         c.tellFailure(OperationMessages::renameFailed(renamed.message()));
         return;
     }
     const Outcome<int> rows = files.renameRow(own.value()->id, newName);
     if (!rows || rows.value() < 1) {
         const QString reason = rows ? OperationMessages::databaseWriteFailed() : rows.message();
-        const Status undone = c.store.rename(newName, oldName);
+        const Status undone = c.offWindow([&] { return c.store.rename(newName, oldName); });
         c.tellFailure(undone ? OperationMessages::renameRecordFailed(reason, oldName)
                              : OperationMessages::renameRecordFailedNotUndone(reason, newName,
                                                                               undone.message()));

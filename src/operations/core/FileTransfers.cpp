@@ -60,11 +60,11 @@ void FileTransfers::StoreFile()
             c.tellFailure(failure);
         c.window.maximize();
     };
-    if (Status opened = c.store.open(); !opened) {
+    if (Status opened = c.offWindow([&c] { return c.store.open(); }); !opened) {
         endWith(OperationMessages::storeFailed(opened.message()));
         return;
     }
-    const Outcome<bool> taken = c.store.exists(name);
+    const Outcome<bool> taken = c.offWindow([&c, &name] { return c.store.exists(name); });
     if (!taken) {
         endWith(OperationMessages::storeFailed(taken.message()));
         return;
@@ -107,7 +107,7 @@ void FileTransfers::StoreFile()
 void FileTransfers::undoUpload(const QString &name, const QString &reason)
 {
     OperationContext &c = m_context;
-    const Status removed = c.store.remove(name);
+    const Status removed = c.offWindow([&c, &name] { return c.store.remove(name); });
     c.tellFailure(removed
                       ? OperationMessages::storeRecordFailed(reason)
                       : OperationMessages::storeRecordFailedUploadKept(reason, removed.message()));
@@ -150,7 +150,7 @@ void FileTransfers::DownloadFile()
         c.tellFailure(failure);
         c.window.maximize();
     };
-    if (Status opened = c.store.open(); !opened) {
+    if (Status opened = c.offWindow([&c] { return c.store.open(); }); !opened) {
         endWith(OperationMessages::downloadFailed(opened.message()));
         return;
     }

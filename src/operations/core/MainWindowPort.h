@@ -44,6 +44,9 @@ public:
     // Runs a transfer off the window thread; the busy window shows its progress and
     // offers to cancel it; returns when it has ended, the window painting meanwhile.
     virtual Status runTransfer(const std::function<Status(const TransferControl &)> &job) = 0;
+    // Runs a short store call (log in, exists, delete, rename) off the window thread
+    // without progress, so a server that does not answer cannot freeze the window.
+    virtual void runQuietly(const std::function<void()> &call) { call(); }
 
     // Reloads the folder tree; clearFirst rebuilds it from scratch.
     virtual void reloadFolderTree(bool clearFirst) = 0;

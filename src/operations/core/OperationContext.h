@@ -3,15 +3,17 @@
 // plain messages titled with ApplicationTitle, captioned ones titled
 // "vossfelArdune", Yes/No confirmations, and failure messages.
 
+#include "operations/core/MainWindowPort.h"
 #include "shell/core/Outcome.h"
 #include "shell/core/Prompter.h"
 
 #include <QString>
 
+#include <optional>
+
 class Clock;
 class FileStore;
 class LibraryConnection;
-class MainWindowPort;
 struct Settings;
 
 class OperationContext
@@ -46,6 +48,15 @@ public:
 
     // Text1, or empty when it is empty or still shows its placeholder.
     QString typedText() const;
+    // A short store call, run off the window thread; returns what the call returns.
+    template <typename Call>
+    auto offWindow(Call call) const -> decltype(call())
+    {
+        std::optional<decltype(call())> result;
+        window.runQuietly([&] { result.emplace(call()); });
+        return std::move(*result);
+    }
+
     // Seconds since midnight, to the second, for the closing messages.
     int secondsNow() const;
     int secondsSince(int start) const;

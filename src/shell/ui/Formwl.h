@@ -61,6 +61,7 @@ public:
     void showBusy() override;
     void hideBusy() override;
     Status runTransfer(const std::function<Status(const TransferControl &)> &job) override;
+    void runQuietly(const std::function<void()> &call) override;
     void reloadFolderTree(bool clearFirst) override;
     void showAvatar(const QString &path) override;
     bool transferRunning() const { return m_transferRunning; }

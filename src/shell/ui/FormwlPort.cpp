@@ -77,6 +77,18 @@ Status Formwl::runTransfer(const std::function<Status(const TransferControl &)> 
     return result;
 }
 
+void Formwl::runQuietly(const std::function<void()> &call)
+{
+    m_transferRunning = true;
+    (void)TransferRunner::run(
+        [&call](const TransferControl &) -> Status {
+            call();
+            return {};
+        },
+        nullptr);
+    m_transferRunning = false;
+}
+
 void Formwl::reloadFolderTree(bool clearFirst)
 {
     if (clearFirst)
