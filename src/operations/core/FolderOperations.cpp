@@ -41,18 +41,22 @@ void FolderOperations::DeleteFolder()
     c.window.reloadFolderTree(true);
 }
 
-void FolderOperations::CreateFolder()
+QString FolderOperations::newFolderName()
 {
     OperationContext &c = m_context;
     if (!c.granted(c.settings.ManageAccessCode))
-        return;
-    (void)c.connection.ConnectLibrary(); // a failure shows at the insert below
+        return {};
+    (void)c.connection.ConnectLibrary(); // a failure shows at the insert
     const QString name = c.typedText();
-    if (name.isEmpty()) {
+    if (name.isEmpty())
         c.tell(NoName);
-        return;
-    }
-    if (Status added = FolderTable(c.connection).insert(0, name, c.settings.AccountName); !added) {
+    return name;
+}
+
+void FolderOperations::addFolder(FolderTable &folders, qint64 parentIad, const QString &name)
+{
+    OperationContext &c = m_context;
+    if (Status added = folders.insert(parentIad, name, c.settings.AccountName); !added) {
         c.tellFailure(OperationMessages::folderCreateFailed(added.message()));
         return;
     }
@@ -60,17 +64,21 @@ void FolderOperations::CreateFolder()
     c.window.reloadFolderTree(false);
 }
 
+void FolderOperations::CreateFolder()
+{
+    const QString name = newFolderName();
+    if (name.isEmpty())
+        return;
+    FolderTable folders(m_context.connection);
+    addFolder(folders, 0, name);
+}
+
 void FolderOperations::CreateSubfolder()
 {
+    const QString name = newFolderName();
+    if (name.isEmpty())
+        return;
     OperationContext &c = m_context;
-    if (!c.granted(c.settings.ManageAccessCode))
-        return;
-    (void)c.connection.ConnectLibrary(); // a failure shows at the insert below
-    const QString name = c.typedText();
-    if (name.isEmpty()) {
-        c.tell(NoName);
-        return;
-    }
     const std::optional<SelectedNode> parent = c.window.selectedNode();
     if (!parent) {
         c.tell(u"请选择父目录"_s);
@@ -90,10 +98,5 @@ void FolderOperations::CreateSubfolder()
             return;
         }
     }
-    if (Status added = folders.insert(parent->iad, name, c.settings.AccountName); !added) {
-        c.tellFailure(OperationMessages::folderCreateFailed(added.message()));
-        return;
-    }
-    c.tell(Created);
-    c.window.reloadFolderTree(false);
+    addFolder(folders, parent->iad, name);
 }
