@@ -30,12 +30,45 @@ void FileListModel::refreshHeader()
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-void FileListModel::fill(QList<FileRow> rows)
+void FileListModel::setPageSizes(int first, int largest)
+{
+    m_firstPage = qMax(1, first);
+    m_largestPage = qMax(m_firstPage, largest);
+}
+
+Status FileListModel::show(LibraryConnection &connection, FileListing listing)
 {
     refreshHeader();
+    auto first = listing.next(connection, m_firstPage);
+    if (!first)
+        return first.failure();
     beginResetModel();
-    m_rows = std::move(rows);
+    m_connection = &connection;
+    m_listing = std::move(listing);
+    m_rows = std::move(first.value());
+    m_nextPage = qMin(m_firstPage * 2, m_largestPage);
     endResetModel();
+    return {};
+}
+
+bool FileListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_connection && !m_listing.atEnd();
+}
+
+void FileListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    auto page = m_listing.next(*m_connection, m_nextPage);
+    if (page && !page.value().isEmpty()) {
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.value().size() - 1));
+        m_rows.append(std::move(page.value()));
+        endInsertRows();
+        m_nextPage = qMin(m_nextPage * 2, m_largestPage);
+    }
+    if (m_listing.atEnd())
+        m_rows.squeeze();
 }
 
 int FileListModel::rowCount(const QModelIndex &parent) const

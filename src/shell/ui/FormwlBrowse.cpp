@@ -7,7 +7,7 @@
 #include "base/Prompter.h"
 #include "base/Settings.h"
 #include "library/FileListModel.h"
-#include "library/FileQueries.h"
+#include "library/FileListing.h"
 #include "library/FolderTree.h"
 #include "shell/ui/FolderTreeItem.h"
 
@@ -103,14 +103,14 @@ void Formwl::listSelectedFolder()
     LV->clearSelection();
     showGrid(true);
     m_currentFolderName = selected->text(0);
-    auto rows = FileQueries::listFolder(m_connection, m_settings.AccountName, m_currentFolderName);
-    if (!rows) {
+    FileListing listing = FileListing::folder(m_settings.AccountName, m_currentFolderName);
+    const Status measured = listing.measure(m_connection);
+    const qint64 count = listing.count();
+    if (!measured || !m_files->show(m_connection, std::move(listing))) {
         // No database: the header is rewritten, the old rows and status stay.
         m_files->refreshHeader();
         return;
     }
-    const qsizetype count = rows.value().size();
-    m_files->fill(std::move(rows.value()));
     statusPanel2->setText(u"当前系统打开的为'"_s + selected->text(0) + u"'目录其中有"_s +
                           QString::number(count) + u"个文件"_s);
 }
@@ -127,19 +127,20 @@ void Formwl::SearchSharedFiles(SearchEntry entry)
         return;
     }
     showGrid(true);
-    auto rows = FileQueries::searchShared(m_connection, keyword);
-    if (!rows) {
+    FileListing listing = FileListing::sharedSearch(keyword);
+    if (!listing.measure(m_connection)) {
         m_files->refreshHeader();
         return;
     }
-    if (rows.value().isEmpty()) {
+    if (listing.count() == 0) {
         m_prompter.message(u"没有您需要的资料！"_s, m_settings.ApplicationTitle, MessageButtons::Ok,
                            MessageIcon::None);
         return;
     }
     m_currentText.clear();
     LV->clearSelection();
-    m_files->fill(std::move(rows.value()));
+    if (!m_files->show(m_connection, std::move(listing)))
+        m_files->refreshHeader();
 }
 
 void Formwl::onGridRowClicked(int row)
