@@ -1,11 +1,17 @@
 #include "library/FileListModel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
+FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_countTimer.setSingleShot(true);
+    m_countTimer.setInterval(0);
+    connect(&m_countTimer, &QTimer::timeout, this, &FileListModel::countSlice);
+}
 
 QString FileListModel::headerText(int column)
 {
@@ -36,19 +42,64 @@ void FileListModel::setPageSizes(int first, int largest)
     m_largestPage = qMax(m_firstPage, largest);
 }
 
-Status FileListModel::show(LibraryConnection &connection, FileListing listing)
+void FileListModel::setCountSpans(qint64 least, qint64 most)
+{
+    m_leastSpan = qMax<qint64>(1, least);
+    m_mostSpan = qMax(m_leastSpan, most);
+}
+
+Outcome<qsizetype> FileListModel::show(LibraryConnection &connection, FileListing listing,
+                                       WhenEmpty empty)
 {
     refreshHeader();
+    if (Status begun = listing.begin(connection); !begun)
+        return begun.failure();
     auto first = listing.next(connection, m_firstPage);
     if (!first)
         return first.failure();
+    const qsizetype found = first.value().size();
+    if (found == 0 && empty == WhenEmpty::KeepRows)
+        return found;
     beginResetModel();
     m_connection = &connection;
     m_listing = std::move(listing);
     m_rows = std::move(first.value());
     m_nextPage = qMin(m_firstPage * 2, m_largestPage);
     endResetModel();
-    return {};
+    return found;
+}
+
+void FileListModel::countRows()
+{
+    m_counting = m_listing;
+    m_countSpan = m_leastSpan;
+    if (m_counting.counted()) {
+        m_countTimer.stop();
+        emit counted(m_counting.count());
+        return;
+    }
+    m_countTimer.start();
+}
+
+void FileListModel::countSlice()
+{
+    if (!m_connection)
+        return;
+    QElapsedTimer took;
+    took.start();
+    auto done = m_counting.countSlice(*m_connection, m_countSpan);
+    if (!done)
+        return; // a count that cannot be made leaves the status as it is
+    if (done.value()) {
+        emit counted(m_counting.count());
+        return;
+    }
+    // Slices short enough that the window answers between them.
+    if (took.elapsed() < 8)
+        m_countSpan = qMin(m_countSpan * 2, m_mostSpan);
+    else if (took.elapsed() > 30)
+        m_countSpan = qMax(m_countSpan / 2, m_leastSpan);
+    m_countTimer.start();
 }
 
 bool FileListModel::canFetchMore(const QModelIndex &parent) const

@@ -1,7 +1,8 @@
 #pragma once
 // The file grid's rows: header row with its pictures, one row per file. Rows come
-// in pages as the view scrolls to them, so a folder of a million files shows its
-// first screen at once and holds only what was read.
+// in pages as the view scrolls to them and the count comes between events, so a
+// folder of a million files shows its first screen at once and holds only what
+// was read.
 
 #include "base/Outcome.h"
 #include "library/FileListing.h"
@@ -10,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
+#include <QTimer>
 
 class LibraryConnection;
 
@@ -26,11 +28,23 @@ public:
     // Pages start at `first` rows and double up to `largest` while the user scrolls on.
     void setPageSizes(int first, int largest);
 
+    // Counting goes a slice of ids at a time, `least` to `most` ids as each
+    // slice proves quick or slow.
+    void setCountSpans(qint64 least, qint64 most);
+
     // Rewrites the header row; keeps the rows of the previous fill.
     void refreshHeader();
-    // Rewrites the header row and shows a measured listing, reading its first page.
-    // If that page cannot be read the rows shown before stay.
-    Status show(LibraryConnection &connection, FileListing listing);
+
+    // Rewrites the header row, begins the listing and shows its first page; gives
+    // the number of rows on it. If it cannot be read, or it is empty and `empty` is
+    // KeepRows, the rows shown before stay.
+    enum class WhenEmpty { Show, KeepRows };
+    Outcome<qsizetype> show(LibraryConnection &connection, FileListing listing,
+                            WhenEmpty empty = WhenEmpty::Show);
+    // Counts the rows of the listing shown, between events, and emits counted();
+    // at once if every row is read already. Showing another listing does not stop
+    // it; the next countRows() does. A count that fails says nothing.
+    void countRows();
 
     const FileRow &row(int r) const { return m_rows.at(r); }
 
@@ -43,6 +57,10 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+signals:
+    void counted(qint64 rows);
+
+public:
     static QString headerText(int column);
     static QString headerIconFile(int column);
 
@@ -55,4 +73,11 @@ private:
     int m_firstPage = 128;
     int m_largestPage = 16384;
     int m_nextPage = 128;
+
+    void countSlice();
+    FileListing m_counting;
+    QTimer m_countTimer;
+    qint64 m_leastSpan = 4096;
+    qint64 m_mostSpan = qint64(1) << 24;
+    qint64 m_countSpan = 4096;
 };

@@ -64,36 +64,75 @@ QString FileListing::pageStatement(const QString &likeSuffix, RowLimit style) co
     return u"SELECT"_s + rows + u" LIMIT ?"_s;
 }
 
-Status FileListing::measure(LibraryConnection &connection)
+Status FileListing::begin(LibraryConnection &connection)
 {
-    m_measured = false;
+    m_begun = false;
     m_atEnd = true;
     if (Status open = connection.ConnectLibrary(); !open)
         return open.failure();
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
-    q.prepare(u"SELECT COUNT(*), MAX(id) FROM lbname WHERE "_s + condition(connection.likeSuffix()));
+    if (!q.exec(u"SELECT MAX(id) FROM lbname"_s) || !q.next()) {
+        connection.noteFailure(q.lastError());
+        return readFailure();
+    }
+    m_markId = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
+    m_readId = m_rowsRead = m_countedId = m_countedRows = 0;
+    m_begun = true;
+    m_failed = false;
+    m_atEnd = m_markId == 0;
+    return {};
+}
+
+bool FileListing::counted() const
+{
+    return m_begun && ((m_atEnd && !m_failed) || m_countedId >= m_markId);
+}
+
+qint64 FileListing::count() const
+{
+    return m_atEnd && !m_failed ? m_rowsRead : m_countedRows;
+}
+
+Outcome<bool> FileListing::countSlice(LibraryConnection &connection, qint64 span)
+{
+    if (!m_begun)
+        return readFailure();
+    if (counted())
+        return true;
+    // Rows read are counted already.
+    if (m_readId > m_countedId) {
+        m_countedId = m_readId;
+        m_countedRows = m_rowsRead;
+    }
+    if (Status open = connection.ConnectLibrary(); !open)
+        return open.failure();
+    const qint64 upTo = qMin(m_countedId + qMax<qint64>(1, span), m_markId);
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT COUNT(*) FROM lbname WHERE "_s + condition(connection.likeSuffix()) +
+              u" AND id > ? AND id <= ?"_s);
     for (const QVariant &v : m_values)
         q.addBindValue(v);
+    q.addBindValue(m_countedId);
+    q.addBindValue(upTo);
     if (!q.exec() || !q.next()) {
         connection.noteFailure(q.lastError());
         return readFailure();
     }
-    m_count = q.value(0).toLongLong();
-    m_markId = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
-    m_readId = 0;
-    m_measured = true;
-    m_atEnd = m_count == 0;
-    return {};
+    m_countedRows += q.value(0).toLongLong();
+    m_countedId = upTo;
+    return m_countedId >= m_markId;
 }
 
 Outcome<QList<FileRow>> FileListing::next(LibraryConnection &connection, int limit)
 {
-    if (!m_measured)
+    if (!m_begun)
         return readFailure();
     if (m_atEnd || limit <= 0)
         return QList<FileRow>{};
     m_atEnd = true; // until this page is read whole
+    m_failed = true;
     if (Status open = connection.ConnectLibrary(); !open)
         return open.failure();
     const RowLimit style = rowLimitOf(connection.database());
@@ -115,7 +154,7 @@ Outcome<QList<FileRow>> FileListing::next(LibraryConnection &connection, int lim
             connection.noteFailure(q.lastError());
             return readFailure();
         }
-        rows.reserve(int(qMin<qint64>(limit, m_count)));
+        rows.reserve(qMin(limit, 1024));
         while (q.next()) {
             lastId = q.value(0).toLongLong();
             rows.append(m_texts.row(q.value(1), q.value(2), q.value(3), q.value(4)));
@@ -127,6 +166,8 @@ Outcome<QList<FileRow>> FileListing::next(LibraryConnection &connection, int lim
         // The statement ends here, before the grid asks for another page.
     }
     m_readId = lastId;
+    m_rowsRead += rows.size();
+    m_failed = false;
     m_atEnd = rows.size() < limit || m_readId >= m_markId;
     return rows;
 }

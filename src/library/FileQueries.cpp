@@ -6,10 +6,9 @@ namespace {
 
 Outcome<QList<FileRow>> readWhole(LibraryConnection &connection, FileListing listing)
 {
-    if (Status measured = listing.measure(connection); !measured)
-        return measured.failure();
+    if (Status begun = listing.begin(connection); !begun)
+        return begun.failure();
     QList<FileRow> rows;
-    rows.reserve(listing.count());
     while (!listing.atEnd()) {
         auto page = listing.next(connection, 1 << 16);
         if (!page)

@@ -6,6 +6,7 @@
 #include "library/FileListModel.h"
 #include "library/FileListing.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -195,30 +196,36 @@ void TestGridPages::pages()
         auto listing = [&] {
             return search ? FileListing::sharedSearch(text) : FileListing::folder(u"teacher"_s, text);
         };
-        FileListing first = listing();
-        QVERIFY2(first.measure(*conn).ok(), odbc ? "odbc" : "native");
-        QCOMPARE(first.count(), qint64(expected.size()));
-
         FileListModel model;
         model.setPageSizes(Page, Page);
-        QVERIFY(model.show(*conn, std::move(first)).ok());
+        model.setCountSpans(3, 3); // slice edges fall inside pages and between them
+        QSignalSpy counted(&model, &FileListModel::counted);
+        auto firstPage = model.show(*conn, listing());
+        QVERIFY2(firstPage.ok(), odbc ? "odbc" : "native");
+        QCOMPARE(firstPage.value(), qMin<qsizetype>(Page, expected.size()));
         // Only the first page is read until the view asks for more.
         QCOMPARE(model.rowCount(), qMin(Page, int(expected.size())));
         QCOMPARE(shown(model), expected.mid(0, Page));
 
         if (!late.isEmpty())
             QVERIFY(store(late));
+        model.countRows();
+        if (counted.isEmpty())
+            QVERIFY(counted.wait());
+        QCOMPARE(counted.takeFirst().at(0).toLongLong(), qint64(expected.size()));
+
         const int pages = fetchAll(model);
         QCOMPARE(shown(model), expected);
         QCOMPARE(pages, qMax(0, int((expected.size() + Page - 1) / Page) - 1));
         QVERIFY(!model.canFetchMore({}));
+        // Read whole, the count is the rows read, at once.
+        model.countRows();
+        QCOMPARE(counted.size(), 1);
+        QCOMPARE(counted.takeFirst().at(0).toLongLong(), qint64(expected.size()));
 
         if (!late.isEmpty()) {
             // The row stored meanwhile shows at the next listing, last.
-            FileListing again = listing();
-            QVERIFY(again.measure(*conn).ok());
-            QCOMPARE(again.count(), qint64(expected.size() + 1));
-            QVERIFY(model.show(*conn, std::move(again)).ok());
+            QVERIFY(model.show(*conn, listing()).ok());
             fetchAll(model);
             QCOMPARE(shown(model), QStringList(expected) << late.section(u'|', 2));
         }
@@ -227,45 +234,40 @@ void TestGridPages::pages()
 
 void TestGridPages::failedPageKeepsRows()
 {
-    for (const QString &f : numbered(u"teacher"_s, Kejian, u"课"_s, 20))
+    const QStringList twenty = numbered(u"teacher"_s, Kejian, u"课"_s, 20);
+    for (const QString &f : twenty)
         QVERIFY(store(f));
     auto conn = db->connect();
-    FileListing listing = FileListing::folder(u"teacher"_s, u"课件"_s);
-    QVERIFY(listing.measure(*conn).ok());
     FileListModel model;
     model.setPageSizes(Page, Page);
-    QVERIFY(model.show(*conn, std::move(listing)).ok());
+    QVERIFY(model.show(*conn, FileListing::folder(u"teacher"_s, u"课件"_s)).ok());
     model.fetchMore({});
     const QStringList before = shown(model);
-    QCOMPARE(before.size(), 2 * Page);
+    QCOMPARE(before, namesOf(twenty).mid(0, 2 * Page));
 
-    // The table is gone for the next page: the rows shown stay and the listing ends.
-    QVERIFY(db->exec(u"ALTER TABLE lbname RENAME TO lbname_away"_s));
+    // The next page cannot be read: the rows shown stay and the listing ends.
+    QVERIFY(db->exec(u"ALTER TABLE lbname DROP COLUMN bz"_s));
     QVERIFY(model.canFetchMore({}));
     model.fetchMore({});
     QCOMPARE(shown(model), before);
     QVERIFY(!model.canFetchMore({}));
 
-    // A listing that cannot be counted, or whose first page fails, leaves the grid as it was.
-    FileListing uncounted = FileListing::folder(u"teacher"_s, u"课件"_s);
-    QVERIFY(!uncounted.measure(*conn).ok());
-    QVERIFY(!model.show(*conn, std::move(uncounted)).ok());
+    // A listing whose first page fails, or that cannot begin, leaves the grid as it was.
+    auto noPage = model.show(*conn, FileListing::folder(u"teacher"_s, u"课件"_s));
+    QVERIFY(!noPage.ok());
+    QCOMPARE(noPage.message(), u"读取文件列表失败。"_s);
     QCOMPARE(shown(model), before);
-    QVERIFY(db->exec(u"ALTER TABLE lbname_away RENAME TO lbname"_s));
-    FileListing counted = FileListing::folder(u"teacher"_s, u"课件"_s);
-    QVERIFY(counted.measure(*conn).ok());
     QVERIFY(db->exec(u"ALTER TABLE lbname RENAME TO lbname_away"_s));
-    QVERIFY(!model.show(*conn, std::move(counted)).ok());
+    QVERIFY(!model.show(*conn, FileListing::folder(u"teacher"_s, u"课件"_s)).ok());
     QCOMPARE(shown(model), before);
     QVERIFY(!model.canFetchMore({}));
 
     // Back again, the next listing reads everything.
     QVERIFY(db->exec(u"ALTER TABLE lbname_away RENAME TO lbname"_s));
-    FileListing back = FileListing::folder(u"teacher"_s, u"课件"_s);
-    QVERIFY(back.measure(*conn).ok());
-    QVERIFY(model.show(*conn, std::move(back)).ok());
+    QVERIFY(db->exec(u"ALTER TABLE lbname ADD COLUMN bz VARCHAR(4000) NOT NULL DEFAULT ''"_s));
+    QVERIFY(model.show(*conn, FileListing::folder(u"teacher"_s, u"课件"_s)).ok());
     fetchAll(model);
-    QCOMPARE(shown(model), namesOf(numbered(u"teacher"_s, Kejian, u"课"_s, 20)));
+    QCOMPARE(shown(model), namesOf(twenty));
 }
 
 void TestGridPages::nothingStaysOpenBetweenPages()
@@ -273,17 +275,24 @@ void TestGridPages::nothingStaysOpenBetweenPages()
     for (const QString &f : numbered(u"teacher"_s, Kejian, u"课"_s, 20))
         QVERIFY(store(f));
     auto conn = db->connect();
-    FileListing listing = FileListing::folder(u"teacher"_s, u"课件"_s);
-    QVERIFY(listing.measure(*conn).ok());
     FileListModel model;
     model.setPageSizes(Page, Page);
-    QVERIFY(model.show(*conn, std::move(listing)).ok());
+    model.setCountSpans(1, 1);
+    QSignalSpy counted(&model, &FileListModel::counted);
+    QVERIFY(model.show(*conn, FileListing::folder(u"teacher"_s, u"课件"_s)).ok());
+    model.countRows();
+    QCoreApplication::processEvents(); // a slice or two of the count
     QVERIFY(model.canFetchMore({}));
+    QVERIFY(counted.isEmpty());
 
     if (TestDatabase::postgres())
         QVERIFY(db->exec(u"SET lock_timeout = '5s'"_s)); // fail rather than wait
-    // A change of the table's shape needs every reader gone: it goes through at once.
+    // A change of the table's shape needs every reader gone: between a page and the
+    // next, and between slices of the count, it goes through at once.
     QVERIFY(db->exec(u"ALTER TABLE lbname ADD COLUMN probe INTEGER"_s));
+    QVERIFY(counted.wait());
+    QCOMPARE(counted.first().at(0).toLongLong(), 20);
+    QVERIFY(db->exec(u"ALTER TABLE lbname DROP COLUMN probe"_s));
     QVERIFY(db->exec(u"DELETE FROM lbname WHERE name = ?"_s, {u"课20.ppt"_s}));
     fetchAll(model);
     // The deleted row was on a page not yet read: it does not show.

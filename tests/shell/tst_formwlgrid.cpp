@@ -176,8 +176,10 @@ void TestFormwlGrid::longListing()
     }
     QCoreApplication::processEvents();
     QVERIFY(prompter.shown().isEmpty());
-    QCOMPARE(status(), statusAfter);
     QCOMPARE(w->currentText(), QString());
+    // Until the count is known the status says nothing rather than something old.
+    QVERIFY2(status().isEmpty() || status() == statusAfter, qPrintable(status()));
+    QTRY_COMPARE(status(), statusAfter);
 
     // The first screen is there; the rest is not read yet.
     QVERIFY(screenFilled());
@@ -202,7 +204,7 @@ void TestFormwlGrid::lostDatabaseWhileScrolling()
 {
     node(u"语文"_s)->setExpanded(true);
     click(node(u"课件"_s));
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(status(), u"当前系统打开的为'课件'目录其中有300个文件"_s);
     const QStringList before = shown();
     QVERIFY(before.size() < Long);
     const QString statusBefore = status();

@@ -103,16 +103,17 @@ void Formwl::listSelectedFolder()
     LV->clearSelection();
     showGrid(true);
     m_currentFolderName = selected->text(0);
-    FileListing listing = FileListing::folder(m_settings.AccountName, m_currentFolderName);
-    const Status measured = listing.measure(m_connection);
-    const qint64 count = listing.count();
-    if (!measured || !m_files->show(m_connection, std::move(listing))) {
-        // No database: the header is rewritten, the old rows and status stay.
-        m_files->refreshHeader();
-        return;
-    }
-    statusPanel2->setText(u"当前系统打开的为'"_s + selected->text(0) + u"'目录其中有"_s +
-                          QString::number(count) + u"个文件"_s);
+    if (!m_files->show(m_connection, FileListing::folder(m_settings.AccountName, m_currentFolderName)))
+        return; // no database: the header is rewritten, the old rows and status stay
+    // A long listing shows its first rows before its count is known; the status
+    // waits for the count.
+    statusPanel2->clear();
+    disconnect(m_files, &FileListModel::counted, this, nullptr);
+    connect(m_files, &FileListModel::counted, this, [this, node = selected->text(0)](qint64 count) {
+        statusPanel2->setText(u"当前系统打开的为'"_s + node + u"'目录其中有"_s + QString::number(count) +
+                              u"个文件"_s);
+    });
+    m_files->countRows();
 }
 
 void Formwl::SearchSharedFiles(SearchEntry entry)
@@ -127,20 +128,16 @@ void Formwl::SearchSharedFiles(SearchEntry entry)
         return;
     }
     showGrid(true);
-    FileListing listing = FileListing::sharedSearch(keyword);
-    if (!listing.measure(m_connection)) {
-        m_files->refreshHeader();
-        return;
-    }
-    if (listing.count() == 0) {
+    auto found = m_files->show(m_connection, FileListing::sharedSearch(keyword),
+                               FileListModel::WhenEmpty::KeepRows);
+    if (!found)
+        return; // the header is rewritten, the rows stay
+    if (found.value() == 0) {
         m_prompter.message(u"没有您需要的资料！"_s, m_settings.ApplicationTitle, MessageButtons::Ok,
                            MessageIcon::None);
         return;
     }
     m_currentText.clear();
-    LV->clearSelection();
-    if (!m_files->show(m_connection, std::move(listing)))
-        m_files->refreshHeader();
 }
 
 void Formwl::onGridRowClicked(int row)
