@@ -13,6 +13,8 @@
 #include "TestDatabase.h"
 #include "base/Clock.h"
 #include "base/LibraryConnection.h"
+#include "library/FileListModel.h"
+#include "library/FileListing.h"
 #include "library/FolderTree.h"
 #include "library/LibrarySchema.h"
 #include "shell/ui/Formwl.h"
@@ -320,6 +322,14 @@ int main(int argc, char *argv[])
             small.toCount = std::min(small.toCount, w.listCounted(u"课件"_s));
         }
         report("folder of 100,000 files", small);
+        const double modelOnly = bestOf(3, [&] {
+            FileListModel model;
+            (void)model.show(conn, FileListing::folder(u"teacher"_s, u"课件"_s));
+            while (model.canFetchMore({}))
+                model.fetchMore({});
+        });
+        std::printf("  every page read without a view %.1f ms, ratio %.2f\n", modelOnly,
+                    modelOnly / small.bare);
         std::printf("  resident size grew by %.1f MB over the first listing read to the end\n",
                     rssGrowth);
     }

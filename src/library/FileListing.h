@@ -42,11 +42,11 @@ public:
     bool counted() const;
     qint64 count() const;
 
-    // The statement of one page: SQL Server has no LIMIT and takes TOP instead.
+    // SQL Server has no LIMIT and takes TOP instead.
     enum class RowLimit { Limit, Top };
-    QString pageStatement(const QString &likeSuffix, RowLimit style) const;
 
 private:
+    QString pageStatement(const QString &likeSuffix, RowLimit style) const;
     enum class Kind { Folder, Shared, Search };
     FileListing(Kind kind, QVariantList values) : m_kind(kind), m_values(std::move(values)) {}
     QString condition(const QString &likeSuffix) const;
