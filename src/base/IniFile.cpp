@@ -18,11 +18,12 @@ IniFile IniFile::parse(const QByteArray &utf8)
     const QString text = QString::fromUtf8(utf8);
     for (QStringView line : QStringView(text).split(u'\n')) {
         // Byte-order marks first (an editor may leave one, or two, at the start of any
-        // line): trimming does not see them, so a mark before a blank would hide a
-        // comment or an empty key.
-        while (line.startsWith(QChar(0xFEFF)))
-            line = line.mid(1);
-        line = line.trimmed();
+        // line, before or after blanks): trimming does not see them, so a mark before a
+        // blank would hide a comment or an empty key.
+        qsizetype start = 0;
+        while (start < line.size() && (line[start] == QChar(0xFEFF) || line[start].isSpace()))
+            ++start;
+        line = line.mid(start).trimmed();
         if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';') || line.startsWith(u'['))
             continue;
         const qsizetype eq = line.indexOf(u'=');

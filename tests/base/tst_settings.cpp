@@ -92,6 +92,8 @@ void TestSettings::byteOrderMarksAreDroppedFirst_data()
     QTest::newRow("before a blank and a section") << bom + " [a=b]" << QStringList{};
     QTest::newRow("before blanks and a key") << bom + "  FtpUser = a" << QStringList{u"FtpUser=a"_s};
     QTest::newRow("two") << bom + bom + "FtpUser=a" << QStringList{u"FtpUser=a"_s};
+    QTest::newRow("after a blank") << " " + bom + "FtpUser=a" << QStringList{u"FtpUser=a"_s};
+    QTest::newRow("between blanks, before a comment") << "\t" + bom + " #FtpUser=a" << QStringList{};
     QTest::newRow("two before a comment") << bom + bom + "#FtpUser=a" << QStringList{};
     QTest::newRow("after a CR LF line")
         << "\r\n" + bom + "FtpUser=a\r\n" + bom + " #FtpPassive=true" << QStringList{u"FtpUser=a"_s};
