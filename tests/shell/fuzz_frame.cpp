@@ -50,7 +50,7 @@ void checkOutline(int W, int H, int R)
 
     const int width = W - 1;
     const int height = H - 1;
-    const int corner = std::max(R, 0);
+    const qint64 corner = std::max(R, 0);
     int outer = width;
     for (int y = 0; y < height; ++y) {
         const int inset = insetOfRow(region, y, width);
@@ -63,7 +63,7 @@ void checkOutline(int W, int H, int R)
             outer = inset;
         }
     }
-    if (std::min(width, 2 * corner) >= 3 && std::min(height, 2 * corner) >= 3)
+    if (std::min<qint64>(width, 2 * corner) >= 3 && std::min<qint64>(height, 2 * corner) >= 3)
         FUZZ_CHECK(!region.contains(QPoint(0, 0)));
 }
 

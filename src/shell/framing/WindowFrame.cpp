@@ -165,9 +165,9 @@ void FillRectGradient(QImage &image, FrameRect rect, OleColor first, OleColor se
 void FillTriangleGradient(QImage &image, const std::array<QPoint, 3> &points,
                           const std::array<OleColor, 3> &colors)
 {
-    // Wind the triangle so that inside points have positive edge values.
     if (!std::all_of(points.begin(), points.end(), withinReach))
         return;
+    // Wind the triangle so that inside points have positive edge values.
     std::array<QPoint, 3> p = points;
     std::array<Channels, 3> c = {channelsOf(colors[0]), channelsOf(colors[1]),
                                  channelsOf(colors[2])};
