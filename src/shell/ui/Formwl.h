@@ -117,6 +117,7 @@ private:
     QPointer<QWidget> m_viewer;
     QPointer<ForBar> m_bar;
     bool m_transferRunning = false;
+    bool m_closing = false; // closed while an operation ran: it must not show the window again
 
     FileListModel *m_files = nullptr;
     QWidget *m_client = nullptr;

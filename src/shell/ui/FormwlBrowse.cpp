@@ -89,8 +89,11 @@ void Formwl::onTreeRelease(const QPoint &pos)
 {
     if (busy())
         return; // the running operation reads the selection when it ends
-    if (QTreeWidgetItem *hit = TV->itemAt(pos))
-        m_clickedNodePath = nodePath(hit);
+    // The path and the listing both follow the node that is current after the
+    // click, which need not be the one under the release (an expand arrow, blank space).
+    Q_UNUSED(pos);
+    if (QTreeWidgetItem *current = TV->currentItem())
+        m_clickedNodePath = nodePath(current);
     listSelectedFolder();
 }
 
