@@ -31,12 +31,9 @@ bool AppStart::begin()
         return false;
     }
     m_settings = loaded.value();
-    if (m_settings.embedded()) {
-        if (!QDir().mkpath(m_settings.DataDir) || !QDir().mkpath(m_settings.StoreDir)) {
-            QMessageBox::critical(nullptr, u"vossfelArduneTuvello"_s,
-                                  u"无法创建数据文件夹 %1。"_s.arg(m_settings.DataDir));
-            return false;
-        }
+    if (Status folders = SettingsLoader::prepareFolders(m_settings); !folders) {
+        QMessageBox::critical(nullptr, u"vossfelArduneTuvello"_s, folders.message());
+        return false;
     }
     const bool embedded = m_settings.embedded();
     const QString account = m_settings.AccountName;
