@@ -492,13 +492,25 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::newRow("avatar file cannot be written") << u"file"_s;
         QTest::newRow("account row gone before the read-back") << u"row"_s;
+        QTest::newRow("commit refused after the file was written") << u"commit"_s;
     }
     void avatarFailingAfterTheRowChangedLeavesTheOldOne()
     {
         QFETCH(QString, fault);
+        if (fault == u"commit" && !TestDatabase::postgres())
+            QSKIP("a check held back to the commit is PostgreSQL's");
         const QByteArray earlier = picture("PNG", QSize(4, 4), Qt::green);
         QVERIFY(rig().db.exec(u"UPDATE name SET tx = ? WHERE us = ?"_s, {earlier, u"teacher"_s}));
-        if (fault == u"file") {
+        if (fault == u"commit") {
+            QVERIFY(writeBytes(avatarFile(), earlier));
+            QSqlQuery q(rig().database());
+            for (const QString &statement :
+                 {u"CREATE FUNCTION late() RETURNS trigger AS $$ BEGIN "
+                  "RAISE EXCEPTION 'refused at commit'; END $$ LANGUAGE plpgsql"_s,
+                  u"CREATE CONSTRAINT TRIGGER late AFTER UPDATE ON name "
+                  "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION late()"_s})
+                QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        } else if (fault == u"file") {
             // A folder where the file should go: nothing can be written there.
             QVERIFY(QDir().mkpath(avatarFile()));
         } else {
@@ -532,7 +544,7 @@ private slots:
         QCOMPARE(rig().prompter.shown().last().icon, MessageIcon::Critical);
         QCOMPARE(rig().avatar(), earlier);
         QCOMPARE(rig().avatar(u"moved"_s), QByteArray());
-        if (fault == u"row")
+        if (fault != u"file")
             QCOMPARE(readBytes(avatarFile()), earlier);
         QVERIFY(rig().window.calls.isEmpty());
     }

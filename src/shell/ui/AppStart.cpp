@@ -10,9 +10,6 @@
 #include "shell/ui/QtPrompter.h"
 #include "store/FileStore.h"
 
-#include <QDir>
-#include <QMessageBox>
-
 using namespace Qt::StringLiterals;
 
 AppStart::AppStart() = default;
@@ -27,12 +24,15 @@ bool AppStart::begin()
 {
     auto loaded = SettingsLoader::load(SettingsSources::standard());
     if (!loaded) {
-        QMessageBox::critical(nullptr, u"vossfelArduneTuvello"_s, loaded.message());
+        // The reason quotes the settings file's values: shown as plain text.
+        QtPrompter().message(loaded.message(), u"vossfelArduneTuvello"_s, MessageButtons::Ok,
+                             MessageIcon::Critical);
         return false;
     }
     m_settings = loaded.value();
     if (Status folders = SettingsLoader::prepareFolders(m_settings); !folders) {
-        QMessageBox::critical(nullptr, u"vossfelArduneTuvello"_s, folders.message());
+        QtPrompter().message(folders.message(), u"vossfelArduneTuvello"_s, MessageButtons::Ok,
+                             MessageIcon::Critical);
         return false;
     }
     const bool embedded = m_settings.embedded();

@@ -316,7 +316,7 @@ bool Formwl::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == Image4 && event->type() == QEvent::MouseButtonRelease) {
         openUrl(m_settings.PromoDownloadUrl);
     } else if (watched == TV->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        onTreeRelease(static_cast<QMouseEvent *>(event)->position().toPoint());
+        onTreeRelease();
     } else if (watched == LV->viewport() && event->type() == QEvent::ToolTip) {
         // A cell's tool tip is a name or a note: shown as it is, never as markup.
         const auto *help = static_cast<QHelpEvent *>(event);

@@ -94,7 +94,7 @@ private:
     void loadAvatar();
     void showGrid(bool grid);
     QString nodePath(const QTreeWidgetItem *item) const;
-    void onTreeRelease(const QPoint &pos);
+    void onTreeRelease();
     void onGridDoubleClick();
     void onGridRowClicked(int row);
     void openUrl(const QString &address);

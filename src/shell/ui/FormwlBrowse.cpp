@@ -85,13 +85,12 @@ QString Formwl::nodePath(const QTreeWidgetItem *item) const
     return texts.join(u'\\');
 }
 
-void Formwl::onTreeRelease(const QPoint &pos)
+void Formwl::onTreeRelease()
 {
     if (busy())
         return; // the running operation reads the selection when it ends
     // The path and the listing both follow the node that is current after the
     // click, which need not be the one under the release (an expand arrow, blank space).
-    Q_UNUSED(pos);
     if (QTreeWidgetItem *current = TV->currentItem())
         m_clickedNodePath = nodePath(current);
     listSelectedFolder();

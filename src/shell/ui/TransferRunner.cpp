@@ -3,10 +3,9 @@
 #include "shell/ui/ForBar.h"
 
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
-
-#include <QLoggingCategory>
 
 #include <atomic>
 #include <condition_variable>
