@@ -94,10 +94,11 @@ void FileEdits::RenameFile()
     const QString newName = *entry;
     if (newName == oldName)
         return; // nothing to change
-    if (Status plain = FileNameCheck::plainName(newName); !plain) {
-        c.tellFailure(plain.message());
+    if (Status allowed = FileNameCheck::newName(newName); !allowed) {
+        c.tellFailure(allowed.message());
         return;
     }
+    // The old name only has to be safe to name: an older file called "a?" may be renamed away.
     if (!oldName.isEmpty()) {
         if (Status plain = FileNameCheck::plainName(oldName); !plain) {
             c.tellFailure(plain.message());
