@@ -218,6 +218,7 @@ void TestReelpaneControl::pauseBeforePlayDoesNothing()
     QVERIFY(QMetaObject::invokeMethod(m_control.get(), "PauseMovie"));
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).at(0).toString(), request(u"pauseMovie"_s));
+    QCoreApplication::sendPostedEvents(); // events of the movie's notifications go out queued
     QCOMPARE(states.size(), 0);
     QCOMPARE(m_control->property("State").toString(), QString());
     QVERIFY(!m_control->findChild<QTimer *>(u"Timer1"_s)->isActive());
@@ -229,7 +230,7 @@ void TestReelpaneControl::stopEmptiesMovieButPollGoesOn()
     QSignalSpy states(m_control.get(), SIGNAL(OnReadyStateChange(QString)));
     QVERIFY(QMetaObject::invokeMethod(m_control.get(), "StopMovie"));
     QCOMPARE(m_control->property("Movie").toString(), QString());
-    QVERIFY(!states.isEmpty());
+    QTRY_VERIFY(!states.isEmpty());
     QCOMPARE(states.last().at(0).toString(), u"Stop"_s);
     QCOMPARE(m_control->property("State").toString(), u"Stop"_s);
 
@@ -267,6 +268,10 @@ void TestReelpaneControl::totalTimeRoundsToEven_data()
     QTest::newRow("12.5") << u"12.5"_s << 12;
     QTest::newRow("13.5") << u"13.5"_s << 14;
     QTest::newRow("undefined") << u"undefined"_s << 0;
+    // a bogus duration beyond 32 bits reads as the largest whole number
+    QTest::newRow("3e9") << u"3e9"_s << 2147483647;
+    QTest::newRow("1e30") << u"1e30"_s << 2147483647;
+    QTest::newRow("-1e30") << u"-1e30"_s << int(-2147483647 - 1);
 }
 
 void TestReelpaneControl::totalTimeRoundsToEven()

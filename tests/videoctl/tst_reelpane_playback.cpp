@@ -92,9 +92,10 @@ void TestReelpanePlayback::playsToTheEnd()
 
     QVERIFY(QMetaObject::invokeMethod(m_control.get(), "PlayMovie", Q_ARG(QString, url.toString())));
     QCOMPARE(m_control->property("Movie").toString(), url.toString());
-    QVERIFY(!states.isEmpty());
-    QCOMPARE(states.at(0).at(0).toString(), u"Play"_s); // at once, from playMovie
+    // the reading at once, the event once the movie's call has returned
     QCOMPARE(m_control->property("State").toString(), u"Play"_s);
+    QTRY_VERIFY(!states.isEmpty());
+    QCOMPARE(states.at(0).at(0).toString(), u"Play"_s);
 
     // then again when the stream starts, and Stop at its end
     QTRY_VERIFY_WITH_TIMEOUT(states.size() >= 3 && states.last().at(0).toString() == u"Stop"_s, 20000);
@@ -154,7 +155,8 @@ void TestReelpanePlayback::pausesAndResumes()
     QSignalSpy progress(m_control.get(), SIGNAL(PlayProgress(float,float,float)));
 
     QMetaObject::invokeMethod(m_control.get(), "PauseMovie");
-    QCOMPARE(states.size(), 1);
+    QCOMPARE(m_control->property("State").toString(), u"Pause"_s);
+    QTRY_COMPARE(states.size(), 1);
     QCOMPARE(states.at(0).at(0).toString(), u"Pause"_s);
     // the position settles, then no poll moves it
     QTRY_VERIFY(!progress.wait(300));
@@ -164,7 +166,7 @@ void TestReelpanePlayback::pausesAndResumes()
     QCOMPARE(m_control->property("CurrentTime").toFloat(), pausedAt);
 
     QMetaObject::invokeMethod(m_control.get(), "PauseMovie");
-    QCOMPARE(states.last().at(0).toString(), u"Play"_s);
+    QTRY_COMPARE(states.last().at(0).toString(), u"Play"_s);
     QTRY_VERIFY_WITH_TIMEOUT(m_control->property("CurrentTime").toFloat() > pausedAt + 0.3f, 10000);
 }
 
