@@ -25,8 +25,10 @@ if(VAT_SANITIZE)
     add_compile_options(-fsanitize=${vat_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${vat_sanitizers})
     # What every test of a sanitizer build runs with: the first fault ends the test as failed.
-    # Leaks are checked against the suppressions of third-party libraries in lsan.supp.
+    # Leaks are checked against the suppressions of third-party libraries in lsan.supp. GLib's
+    # slice allocator goes to malloc, so the sanitizer sees GStreamer's memory too.
     set(VAT_SANITIZER_ENV
+        "G_SLICE=always-malloc"
         "ASAN_OPTIONS=abort_on_error=1:halt_on_error=1:strict_init_order=1:check_initialization_order=1"
         "UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1"
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
