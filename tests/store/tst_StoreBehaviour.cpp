@@ -81,6 +81,8 @@ private slots:
     void badNamesAreRefusedEverywhere();
     void cancelLeavesNoPartialFile_data();
     void cancelLeavesNoPartialFile();
+    void putNeverReplacesANameTakenMeanwhile_data();
+    void putNeverReplacesANameTakenMeanwhile();
 };
 
 void StoreBehaviourTest::initTestCase()
@@ -336,6 +338,36 @@ void StoreBehaviourTest::cancelLeavesNoPartialFile()
     QCOMPARE(entriesOf(storeFolder()), storeBefore);
     QCOMPARE(entriesOf(m_work.path()), workBefore);
     QCOMPARE(readBytes(target), "earlier");
+}
+
+void StoreBehaviourTest::putNeverReplacesANameTakenMeanwhile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << u"plan.doc"_s;
+    QTest::newRow("chinese") << u"语文 教案.doc"_s;
+}
+
+// Another teacher stores the same name while our upload runs: theirs stays, ours is
+// refused and leaves nothing behind.
+void StoreBehaviourTest::putNeverReplacesANameTakenMeanwhile()
+{
+    QFETCH(QString, name);
+    const QString source = workPath(u"ours.bin"_s);
+    QVERIFY(writeRandomFile(source, 3 * mib));
+    const QByteArray theirs = "the other teacher's file";
+    bool planted = false;
+    TransferControl control;
+    control.progress = [&](qint64 done, qint64) {
+        if (done > 0 && !planted)
+            planted = writeBytes(storedPath(name), theirs);
+    };
+
+    const Status put = m_store->put(source, name, control);
+    QVERIFY(planted);
+    QVERIFY(!put.ok());
+    QCOMPARE(storeErrorOf(put.failure()), StoreError::AlreadyExists);
+    QCOMPARE(readBytes(storedPath(name)), theirs);
+    QCOMPARE(entriesOf(storeFolder()), QStringList{name});
 }
 
 class LocalStoreBehaviourTest : public StoreBehaviourTest
