@@ -4,7 +4,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <system_error>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +51,31 @@ bool PartFile::commit()
                             QFileInfo(m_target).filesystemAbsoluteFilePath(), error);
     m_committed = !error;
     return m_committed;
+}
+
+PartFile::NewCommit PartFile::commitNew()
+{
+    if (!m_created || m_committed)
+        return NewCommit::Failed;
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+        return NewCommit::Failed;
+    const QByteArray from = QFile::encodeName(QFileInfo(m_file.fileName()).absoluteFilePath());
+    const QByteArray to = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
+    // The kernel checks and renames in one step; a file system that cannot gets a hard
+    // link, which fails on an existing target just as well.
+    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
+                             RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        result = ::link(from.constData(), to.constData());
+        if (result == 0)
+            ::unlink(from.constData());
+    }
+    if (result == 0) {
+        m_committed = true;
+        return NewCommit::Done;
+    }
+    return errno == EEXIST ? NewCommit::Taken : NewCommit::Failed;
 }
 
 QString PartFile::partName()

@@ -431,9 +431,12 @@ void FtpStoreBehaviourTest::dataConnectionsUseTheConfiguredMode()
     const bool sawPassive = log.contains(u"<- EPSV"_s) || log.contains(u"<- PASV"_s);
     QCOMPARE(sawActive, !m_passive);
     QCOMPARE(sawPassive, m_passive);
-    // Binary, never ASCII.
-    QVERIFY(log.contains(u"<- TYPE I"_s));
-    QVERIFY(!log.contains(u"<- TYPE A"_s));
+    // The file goes binary, never ASCII (name listings may go as ASCII, as they should).
+    const qsizetype stor = log.lastIndexOf(u"<- STOR"_s);
+    QVERIFY(stor >= 0);
+    const qsizetype type = log.lastIndexOf(u"<- TYPE "_s, stor);
+    QVERIFY(type >= 0);
+    QCOMPARE(log.mid(type, 9), u"<- TYPE I"_s);
 }
 
 void FtpStoreBehaviourTest::curlCommandLineFetchesTheSameBytes_data()
