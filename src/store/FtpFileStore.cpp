@@ -15,6 +15,8 @@
 #include <QLoggingCategory>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -22,6 +24,9 @@ Q_LOGGING_CATEGORY(lcFtpStore, "vat.store.ftp")
 
 // Upload temporaries younger than this may belong to an upload still running.
 constexpr qint64 temporaryLifetimeSec = 24 * 60 * 60;
+// The sweep runs inside the first operation: where data connections hang (a firewall
+// against active mode), it gives up soon and the operation goes on.
+constexpr int sweepTimeoutSec = 10;
 
 QByteArray command(const char *verb, const QByteArray &wireName)
 {
@@ -137,8 +142,11 @@ void FtpFileStore::sweepTemporaries()
             return;
         m_swept = true;
     }
+    FtpStoreConfig config = m_config;
+    config.connectTimeoutSec = std::min(config.connectTimeoutSec, sweepTimeoutSec);
+    config.stallTimeoutSec = std::min(config.stallTimeoutSec, sweepTimeoutSec);
     CurlEasy connection;
-    FtpCall list(m_config, urlOf({}), &connection);
+    FtpCall list(config, urlOf({}), &connection);
     prepare(list);
     list.listNames();
     if (const CURLcode code = list.perform(); code != CURLE_OK) {
@@ -149,7 +157,7 @@ void FtpFileStore::sweepTemporaries()
     for (const QByteArray &name : list.names()) {
         if (!PartFile::isPartName(QString::fromLatin1(name)))
             continue;
-        FtpCall age(m_config, urlOf(name), &connection);
+        FtpCall age(config, urlOf(name), &connection);
         prepare(age);
         age.askModificationTime();
         // A folder or a file gone meanwhile has no time: left alone.

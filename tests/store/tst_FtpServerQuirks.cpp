@@ -87,6 +87,8 @@ private slots:
     void proxyVariablesAreNotUsed();
     void namesInTheServersCodePage_data();
     void namesInTheServersCodePage();
+    void nameEncodingSetting_data();
+    void nameEncodingSetting();
     void oldTemporariesAreRemovedOnOpen_data();
     void oldTemporariesAreRemovedOnOpen();
     void temporariesAreSweptOncePerStore();
@@ -218,6 +220,58 @@ void FtpServerQuirksTest::namesInTheServersCodePage()
 
     // UTF-8 is switched on only where the server announced it.
     QCOMPARE(server.commandLog().contains(u"<- OPTS UTF8 ON"_s), serverEncoding.isEmpty());
+}
+
+void FtpServerQuirksTest::nameEncodingSetting_data()
+{
+    QTest::addColumn<QString>("serverEncoding");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error"); // 0: stored under that name
+    QTest::addColumn<QString>("messagePart");
+    QTest::newRow("GBK") << u"gbk"_s << u"GBK"_s << u"数学 教案.doc"_s << 0 << QString();
+    QTest::newRow("BIG5") << u"big5"_s << u"BIG5"_s << u"國語 講義.doc"_s << 0 << QString();
+    QTest::newRow("a character GBK lacks")
+        << u"gbk"_s << u"GBK"_s << u"教案 😀.doc"_s << int(StoreError::InvalidName)
+        << u"GBK"_s;
+    QTest::newRow("no such code page")
+        << u"gbk"_s << u"KLINGON"_s << u"教案.doc"_s << int(StoreError::BadSettings)
+        << u"FtpNameEncoding"_s;
+    QTest::newRow("not a code page name")
+        << u"gbk"_s << u"GBK//TRANSLIT"_s << u"教案.doc"_s << int(StoreError::BadSettings)
+        << u"FtpNameEncoding"_s;
+    // A server that announces UTF-8 is spoken to in UTF-8 whatever the setting.
+    QTest::newRow("utf-8 server, GBK setting")
+        << QString() << u"GBK"_s << u"教案 😀.doc"_s << 0 << QString();
+}
+
+void FtpServerQuirksTest::nameEncodingSetting()
+{
+    QFETCH(QString, serverEncoding);
+    QFETCH(QString, setting);
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QFETCH(QString, messagePart);
+    FtpServerFixture::Options options;
+    options.nameEncoding = serverEncoding;
+    FtpServerFixture server(options);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    FtpStoreConfig config = configFor(server);
+    config.nameEncoding = setting;
+    FtpFileStore store(config);
+    const QString source = workPath(u"plan.doc"_s);
+    QVERIFY(writeBytes(source, "plan"));
+
+    const Status put = store.put(source, name, {});
+    if (error == 0) {
+        QVERIFY2(put.ok(), qPrintable(put.message()));
+        QCOMPARE(entriesOf(server.root()), QStringList{name});
+        return;
+    }
+    QVERIFY(!put.ok());
+    QCOMPARE(put.failure().code, error);
+    QVERIFY2(put.message().contains(messagePart), qPrintable(put.message()));
+    QCOMPARE(entriesOf(server.root()), QStringList());
 }
 
 void FtpServerQuirksTest::oldTemporariesAreRemovedOnOpen_data()
