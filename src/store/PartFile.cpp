@@ -15,7 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr QLatin1StringView partPrefix{".vat-part-"};
+
+bool isAsciiHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
 }
+} // namespace
 
 PartFile::PartFile(const QString &targetPath) : m_target(targetPath) {}
 
@@ -88,5 +93,11 @@ QString PartFile::partName()
 
 bool PartFile::isPartName(const QString &name)
 {
-    return name.startsWith(partPrefix);
+    // Exactly what partName() makes, so a sweep never takes a file somebody named alike.
+    if (!name.startsWith(partPrefix) || name.size() != partPrefix.size() + 32)
+        return false;
+    for (qsizetype i = partPrefix.size(); i < name.size(); ++i)
+        if (!isAsciiHexDigit(name.at(i)))
+            return false;
+    return true;
 }

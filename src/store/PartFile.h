@@ -26,6 +26,7 @@ public:
     // A fresh ".vat-part-" name with 128 random bits: short whatever the target's name
     // (which may already be as long as a name can be) and never one a user would pick.
     static QString partName();
+    // Whether the name has exactly the shape partName() gives.
     static bool isPartName(const QString &name);
 
 private:

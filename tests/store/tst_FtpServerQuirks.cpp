@@ -285,6 +285,7 @@ void FtpServerQuirksTest::oldTemporariesAreRemovedOnOpen_data()
     QTest::newRow("ours, 23 hours old") << PartFile::partName() << 23 << true;
     QTest::newRow("a teacher's old file") << u"课件.ppt"_s << 48 << true;
     QTest::newRow("an old file named alike") << u"vat-part-0123"_s << 48 << true;
+    QTest::newRow("an old file with our prefix") << u".vat-part-plan.doc"_s << 48 << true;
     QTest::newRow("an old folder with our prefix") << u".vat-part-folder"_s << -48 << true;
 }
 
