@@ -88,6 +88,13 @@ FtpCall::FtpCall(const FtpStoreConfig &config, const QByteArray &url, CurlEasy *
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD_BUFFERSIZE, uploadBuffer);
 }
 
+FtpCall::~FtpCall()
+{
+    // A borrowed handle outlives this object: it must not call back into it.
+    if (m_curl && m_curl != m_own.get())
+        curl_easy_reset(m_curl);
+}
+
 void FtpCall::uploadFrom(QFile &file, qint64 size)
 {
     m_file = &file;

@@ -19,6 +19,7 @@ class FtpCall
 {
 public:
     FtpCall(const FtpStoreConfig &config, const QByteArray &url, CurlEasy *connection = nullptr);
+    ~FtpCall();
     FtpCall(const FtpCall &) = delete;
     FtpCall &operator=(const FtpCall &) = delete;
 
