@@ -4,6 +4,7 @@
 #include <QString>
 
 enum class DatabaseDriver { Sqlite, Postgres, Odbc };
+enum class FtpTlsMode { Off, WhenOffered, Required };
 
 struct Settings
 {
@@ -34,7 +35,11 @@ struct Settings
     // The file store.
     int FtpPort = 21;
     bool FtpPassive = false;
-    bool FtpRequireTls = false;
+    // FtpTls; an old settings file's FtpRequireTls=true reads as Required.
+    FtpTlsMode FtpTls = FtpTlsMode::WhenOffered;
+    QString FtpCaFile; // empty: the system's certificate authorities
+    // Code page of names on a server that does not announce UTF-8.
+    QString FtpNameEncoding = QStringLiteral("GB18030");
 
     // Folders: where "touxiang.gif", "Download" and the update package go, and
     // the embedded default's data (library.sqlite, store/).

@@ -56,6 +56,26 @@ Outcome<int> readInt(const IniFile &ini, const QString &key, int fallback, int l
     return v;
 }
 
+Outcome<FtpTlsMode> readTls(const IniFile &ini)
+{
+    // FtpTls wins over the older FtpRequireTls, which is still read for old files.
+    if (!ini.contains(u"FtpTls"_s)) {
+        const Outcome<bool> required = readBool(ini, u"FtpRequireTls"_s, false);
+        if (!required)
+            return required.failure();
+        return required.value() ? FtpTlsMode::Required : FtpTlsMode::WhenOffered;
+    }
+    const QString v = ini.value(u"FtpTls"_s).toLower();
+    if (v == u"off")
+        return FtpTlsMode::Off;
+    if (v == u"when-offered" || v.isEmpty())
+        return FtpTlsMode::WhenOffered;
+    if (v == u"required")
+        return FtpTlsMode::Required;
+    return Failure{u"配置文件中 FtpTls 的值“%1”无效，应为 off、when-offered 或 required。"_s.arg(
+        ini.value(u"FtpTls"_s))};
+}
+
 QString withSlash(QString dir)
 {
     if (!dir.endsWith(u'/'))
@@ -142,6 +162,9 @@ Outcome<Settings> SettingsLoader::load(const SettingsSources &sources)
     text(st.ApplicationTitle, u"ApplicationTitle"_s);
     text(st.DatabaseHost, u"DatabaseHost"_s);
     text(st.OdbcDriver, u"OdbcDriver"_s);
+    text(st.FtpCaFile, u"FtpCaFile"_s);
+    if (!ini.value(u"FtpNameEncoding"_s).isEmpty())
+        st.FtpNameEncoding = ini.value(u"FtpNameEncoding"_s);
 
     st.DataDir = ini.value(u"DataDir"_s, sources.dataDir);
     st.ProgramDir = QFileInfo(sources.programDir).isWritable() ? sources.programDir : st.DataDir;
@@ -150,7 +173,7 @@ Outcome<Settings> SettingsLoader::load(const SettingsSources &sources)
     auto timeout = readInt(ini, u"DatabaseConnectTimeout"_s, st.DatabaseConnectTimeout, 1, 600);
     auto ftpPort = readInt(ini, u"FtpPort"_s, 21, 1, 65535);
     auto passive = readBool(ini, u"FtpPassive"_s, false);
-    auto tls = readBool(ini, u"FtpRequireTls"_s, false);
+    auto tls = readTls(ini);
     for (const Failure *f : {port ? nullptr : &port.failure(), timeout ? nullptr : &timeout.failure(),
                              ftpPort ? nullptr : &ftpPort.failure(),
                              passive ? nullptr : &passive.failure(), tls ? nullptr : &tls.failure()})
@@ -160,7 +183,7 @@ Outcome<Settings> SettingsLoader::load(const SettingsSources &sources)
     st.DatabaseConnectTimeout = timeout.value();
     st.FtpPort = ftpPort.value();
     st.FtpPassive = passive.value();
-    st.FtpRequireTls = tls.value();
+    st.FtpTls = tls.value();
 
     const QString driver = ini.value(u"DatabaseDriver"_s).toUpper();
     if (driver.isEmpty())

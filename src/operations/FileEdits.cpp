@@ -64,7 +64,8 @@ void FileEdits::DeleteFile()
     Status removed = c.offWindow([&c] { return c.store.open(); });
     if (removed)
         removed = c.offWindow([&c, &name] { return c.store.remove(name); });
-    // A file already missing from the store leaves a record of nothing: let it go too.
+    // A file the store found absent leaves a record of nothing: let it go too. Any other
+    // refusal (a missing right answers 550 as well) keeps the record.
     if (!removed && storeErrorOf(removed.failure()) != StoreError::NotFound) {
         c.tellFailure(OperationMessages::deleteFailed(removed.message()));
         return;

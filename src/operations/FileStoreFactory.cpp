@@ -14,6 +14,18 @@ std::unique_ptr<FileStore> makeFileStore(const Settings &settings)
     config.user = settings.FtpUser;
     config.password = settings.FtpPassword;
     config.passive = settings.FtpPassive;
-    config.requireTls = settings.FtpRequireTls;
+    switch (settings.FtpTls) {
+    case FtpTlsMode::Off:
+        config.tls = FtpStoreConfig::Tls::Off;
+        break;
+    case FtpTlsMode::WhenOffered:
+        config.tls = FtpStoreConfig::Tls::WhenOffered;
+        break;
+    case FtpTlsMode::Required:
+        config.tls = FtpStoreConfig::Tls::Required;
+        break;
+    }
+    config.caFile = settings.FtpCaFile;
+    config.nameEncoding = settings.FtpNameEncoding;
     return std::make_unique<FtpFileStore>(std::move(config));
 }

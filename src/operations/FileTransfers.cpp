@@ -11,6 +11,7 @@
 #include "operations/OperationMessages.h"
 #include "store/FileNameCheck.h"
 #include "store/FileStore.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +89,12 @@ void FileTransfers::StoreFile()
             return store.put(localPath, name, control);
         });
     c.store.close();
+    // Another teacher stored the same name while the file went up: theirs stays.
+    if (!put && storeErrorOf(put.failure()) == StoreError::AlreadyExists) {
+        c.tell(u"此文件已存在，请您换名后存储！"_s);
+        endWith({});
+        return;
+    }
     if (!put) {
         endWith(OperationMessages::storeFailed(put.message()));
         return;

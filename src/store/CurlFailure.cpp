@@ -42,10 +42,13 @@ Failure CurlFailure::of(CURLcode code, long reply, const QString &server, const 
     case CURLE_GOT_NOTHING:
         return storeFailure(StoreError::ConnectionLost, StoreMessages::connectionLost());
     case CURLE_USE_SSL_FAILED:
-    case CURLE_SSL_CONNECT_ERROR:
+        return storeFailure(StoreError::TlsFailed, StoreMessages::tlsNotOffered());
     case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
+        return storeFailure(StoreError::TlsFailed, StoreMessages::certificateUnverified());
     case CURLE_SSL_CACERT_BADFILE:
+        return storeFailure(StoreError::TlsFailed, StoreMessages::caFileUnusable());
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
         return storeFailure(StoreError::TlsFailed, StoreMessages::tlsFailed());
     case CURLE_REMOTE_FILE_NOT_FOUND:
         return storeFailure(StoreError::NotFound, StoreMessages::notFound(name));

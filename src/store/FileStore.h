@@ -21,7 +21,8 @@ public:
     // true or false only when the store said so; a store that cannot tell fails.
     virtual Outcome<bool> exists(const QString &name) = 0;
     // Stores the local file as `name`; it appears under that name only once complete.
-    // An existing file of that name is replaced, so callers test exists() first.
+    // A name that is taken when the file is complete is refused (AlreadyExists) and the
+    // file there kept; callers still test exists() first, to spare a useless transfer.
     virtual Status put(const QString &localPath, const QString &name,
                        const TransferControl &control) = 0;
     // Fetches `name` into localPath; an earlier local file is replaced only once the

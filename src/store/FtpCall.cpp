@@ -17,17 +17,40 @@ void initCurlOnce()
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+long sslUse(FtpStoreConfig::Tls tls)
+{
+    switch (tls) {
+    case FtpStoreConfig::Tls::Off:
+        return CURLUSESSL_NONE;
+    case FtpStoreConfig::Tls::Required:
+        return CURLUSESSL_ALL;
+    case FtpStoreConfig::Tls::WhenOffered:
+        break;
+    }
+    return CURLUSESSL_TRY;
+}
 } // namespace
+
 
 template <typename T> void FtpCall::set(CURLoption option, T value)
 {
     if (m_setupError == CURLE_OK)
-        m_setupError = curl_easy_setopt(m_curl.get(), option, value);
+        m_setupError = curl_easy_setopt(m_curl, option, value);
 }
 
-FtpCall::FtpCall(const FtpStoreConfig &config, const QByteArray &url) : m_control(&noControl)
+
+FtpCall::FtpCall(const FtpStoreConfig &config, const QByteArray &url, CurlEasy *connection)
+    : m_curl(nullptr), m_control(&noControl)
 {
     initCurlOnce();
+    if (connection && *connection) {
+        // Back to defaults, but the logged-in connection stays open for this call.
+        curl_easy_reset(connection->get());
+        m_curl = connection->get();
+    } else if (!connection) {
+        m_curl = m_own.get();
+    }
     if (!m_curl) {
         m_setupError = CURLE_FAILED_INIT;
         return;
@@ -39,7 +62,11 @@ FtpCall::FtpCall(const FtpStoreConfig &config, const QByteArray &url) : m_contro
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_TRANSFERTEXT, 0L); // binary (TYPE I) always
     set(CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    set(CURLOPT_USE_SSL, static_cast<long>(config.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    // Straight to the server: a proxy from the environment (ftp_proxy, all_proxy) would
+    // carry the session over HTTP, where deletes and renames do not exist.
+    set(CURLOPT_PROXY, "");
+    set(CURLOPT_NOPROXY, "*");
+    set(CURLOPT_USE_SSL, sslUse(config.tls));
     if (!config.caFile.isEmpty())
         set(CURLOPT_CAINFO, config.caFile.toLocal8Bit().constData());
     if (config.passive)
@@ -57,8 +84,15 @@ FtpCall::FtpCall(const FtpStoreConfig &config, const QByteArray &url) : m_contro
     set(CURLOPT_XFERINFOFUNCTION, &FtpCall::progress);
     set(CURLOPT_XFERINFODATA, static_cast<void *>(this));
     // The buffer sizes are hints; a libcurl that refuses them still works.
-    curl_easy_setopt(m_curl.get(), CURLOPT_BUFFERSIZE, transferBuffer);
-    curl_easy_setopt(m_curl.get(), CURLOPT_UPLOAD_BUFFERSIZE, uploadBuffer);
+    curl_easy_setopt(m_curl, CURLOPT_BUFFERSIZE, transferBuffer);
+    curl_easy_setopt(m_curl, CURLOPT_UPLOAD_BUFFERSIZE, uploadBuffer);
+}
+
+FtpCall::~FtpCall()
+{
+    // A borrowed handle outlives this object: it must not call back into it.
+    if (m_curl && m_curl != m_own.get())
+        curl_easy_reset(m_curl);
 }
 
 void FtpCall::uploadFrom(QFile &file, qint64 size)
@@ -94,6 +128,28 @@ void FtpCall::lookForName(const QByteArray &name)
     set(CURLOPT_WRITEDATA, static_cast<void *>(this));
 }
 
+void FtpCall::listNames()
+{
+    m_collect = true;
+    set(CURLOPT_DIRLISTONLY, 1L);
+    set(CURLOPT_WRITEFUNCTION, &FtpCall::writeListing);
+    set(CURLOPT_WRITEDATA, static_cast<void *>(this));
+}
+
+void FtpCall::askModificationTime()
+{
+    probeOnly();
+    set(CURLOPT_FILETIME, 1L);
+}
+
+qint64 FtpCall::modificationTime() const
+{
+    curl_off_t time = -1;
+    if (curl_easy_getinfo(m_curl, CURLINFO_FILETIME_T, &time) != CURLE_OK)
+        return -1;
+    return time;
+}
+
 void FtpCall::addCommand(const QByteArray &command)
 {
     if (!m_commands.append(command))
@@ -112,17 +168,17 @@ CURLcode FtpCall::perform()
 {
     if (m_setupError != CURLE_OK)
         return m_setupError;
-    const CURLcode code = curl_easy_perform(m_curl.get());
+    const CURLcode code = curl_easy_perform(m_curl);
     if (!m_listingTail.isEmpty())
         matchLine(std::exchange(m_listingTail, {}));
-    curl_easy_getinfo(m_curl.get(), CURLINFO_RESPONSE_CODE, &m_lastReply);
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &m_lastReply);
     return code;
 }
 
 qint64 FtpCall::contentLength() const
 {
     curl_off_t length = -1;
-    if (curl_easy_getinfo(m_curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+    if (curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
         return -1;
     return length;
 }
@@ -180,6 +236,11 @@ void FtpCall::matchLine(QByteArray line)
         line.chop(1);
     // Some servers list names with a leading folder ("./name"); the store is flat.
     const qsizetype slash = line.lastIndexOf('/');
+    if (m_collect) {
+        if (!line.isEmpty())
+            m_names.append(slash >= 0 ? line.mid(slash + 1) : line);
+        return;
+    }
     if (line == m_wanted || (slash >= 0 && line.mid(slash + 1) == m_wanted))
         m_found = true;
 }
@@ -189,6 +250,9 @@ size_t FtpCall::replyLine(char *data, size_t size, size_t count, void *self)
     auto *call = static_cast<FtpCall *>(self);
     const size_t length = size * count;
     // The last line of a reply is "NNN text"; continuation lines are "NNN-text".
+    // FEAT lists one feature a line, each after a blank.
+    if (QByteArray(data, qsizetype(length)).trimmed().toUpper() == "UTF8")
+        call->m_utf8 = true;
     if (length >= 4 && data[3] == ' ') {
         bool ok = false;
         const long code = QByteArray(data, 3).toLong(&ok);
@@ -204,8 +268,8 @@ int FtpCall::progress(void *self, curl_off_t downTotal, curl_off_t downNow, curl
     auto *call = static_cast<FtpCall *>(self);
     const qint64 done = call->m_upload ? upNow : downNow;
     const qint64 total = call->m_upload ? call->m_uploadSize : downTotal;
-    // Once every byte of an upload is sent its rename is under way; stopping then could
-    // leave the file in place while the caller is told it failed.
+    // Once every byte of an upload is sent the server is completing it; stopping then
+    // gains nothing and races its confirmation.
     const bool tooLate = call->m_upload && done >= total;
     if (!tooLate && call->m_control->cancelRequested()) {
         call->m_cancelled = true;

@@ -1,6 +1,7 @@
 #pragma once
-// One FTP exchange through its own libcurl handle: login, optional commands, at most
-// one transfer. Used by FtpFileStore only; an object serves one call on one thread.
+// One FTP exchange: login, optional commands, at most one transfer. Through its own
+// libcurl handle, or through a caller's, whose open connection the next call reuses.
+// Used by FtpFileStore only; an object serves one call on one thread.
 
 #include "store/CurlEasy.h"
 #include "store/CurlStringList.h"
@@ -17,7 +18,8 @@ class QFile;
 class FtpCall
 {
 public:
-    FtpCall(const FtpStoreConfig &config, const QByteArray &url);
+    FtpCall(const FtpStoreConfig &config, const QByteArray &url, CurlEasy *connection = nullptr);
+    ~FtpCall();
     FtpCall(const FtpCall &) = delete;
     FtpCall &operator=(const FtpCall &) = delete;
 
@@ -28,6 +30,10 @@ public:
     void probeOnly();
     // Reads the name listing (NLST) of the URL's folder, looking for one exact name.
     void lookForName(const QByteArray &name);
+    // Reads the name listing of the URL's folder, keeping every name.
+    void listNames();
+    // Asks the modification time of the URL's file (MDTM) along with its size.
+    void askModificationTime();
     void addCommand(const QByteArray &command);      // before the transfer
     void addAfterCommand(const QByteArray &command); // after a successful transfer
 
@@ -39,6 +45,11 @@ public:
     bool cancelled() const { return m_cancelled; }
     bool localFailed() const { return m_localFailed; }
     bool nameFound() const { return m_found; }
+    const QList<QByteArray> &names() const { return m_names; }
+    // Seconds since the epoch (UTC), or -1 when the server did not tell.
+    qint64 modificationTime() const;
+    // Whether a reply listed the feature UTF8 (the answer to FEAT).
+    bool announcedUtf8() const { return m_utf8; }
 
 private:
     static size_t readBody(char *buffer, size_t size, size_t count, void *self);
@@ -51,7 +62,8 @@ private:
     template <typename T> void set(CURLoption option, T value);
     void matchLine(QByteArray line);
 
-    CurlEasy m_curl;
+    CurlEasy m_own;
+    CURL *m_curl;
     CURLcode m_setupError = CURLE_OK;
     CurlStringList m_commands;
     CurlStringList m_afterCommands;
@@ -67,4 +79,7 @@ private:
     QByteArray m_wanted;
     QByteArray m_listingTail;
     bool m_found = false;
+    bool m_collect = false;
+    QList<QByteArray> m_names;
+    bool m_utf8 = false;
 };

@@ -1,5 +1,7 @@
 #include "store/FtpFileStore.h"
 
+#include "store/CodePage.h"
+#include "store/CurlEasy.h"
 #include "store/CurlFailure.h"
 #include "store/FileNameCheck.h"
 #include "store/FtpCall.h"
@@ -7,20 +9,29 @@
 #include "store/StoreError.h"
 #include "store/StoreMessages.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 Q_LOGGING_CATEGORY(lcFtpStore, "vat.store.ftp")
 
-QByteArray command(const char *verb, const QString &name)
+// Upload temporaries younger than this may belong to an upload still running.
+constexpr qint64 temporaryLifetimeSec = 24 * 60 * 60;
+// The sweep runs inside the first operation: where data connections hang (a firewall
+// against active mode), it gives up soon and the operation goes on.
+constexpr int sweepTimeoutSec = 10;
+
+QByteArray command(const char *verb, const QByteArray &wireName)
 {
     // The name was checked: no CR, LF or other control character can end the command early.
-    return QByteArray(verb) + ' ' + name.toUtf8();
+    return QByteArray(verb) + ' ' + wireName;
 }
 } // namespace
 
@@ -36,10 +47,13 @@ Status FtpFileStore::checkSettings() const
                        m_config.stallTimeoutSec > 0;
     if (!valid)
         return storeFailure(StoreError::BadSettings, StoreMessages::badSettings());
+    if (!CodePage::isKnown(m_config.nameEncoding))
+        return storeFailure(StoreError::BadSettings,
+                            StoreMessages::unknownNameEncoding(m_config.nameEncoding));
     return {};
 }
 
-QByteArray FtpFileStore::urlOf(const QString &name) const
+QByteArray FtpFileStore::urlOf(const QByteArray &wireName) const
 {
     // The name is one path segment of the login folder: every byte but the unreserved
     // ones is percent-encoded, so spaces, '#', '?' and '%' reach the server unchanged.
@@ -47,7 +61,7 @@ QByteArray FtpFileStore::urlOf(const QString &name) const
     url.setScheme(u"ftp"_s);
     url.setHost(m_config.host);
     url.setPort(m_config.port);
-    return url.toEncoded() + '/' + QUrl::toPercentEncoding(name);
+    return url.toEncoded() + '/' + wireName.toPercentEncoding();
 }
 
 QString FtpFileStore::server() const
@@ -63,16 +77,94 @@ Failure FtpFileStore::failureOf(const FtpCall &call, int curlCode, const QString
     return CurlFailure::of(static_cast<CURLcode>(curlCode), call.reply(), server(), name);
 }
 
+Outcome<bool> FtpFileStore::askFeatures()
+{
+    // FEAT is optional: a server that does not know it announces nothing.
+    FtpCall call(m_config, urlOf({}));
+    call.probeOnly();
+    call.addCommand("*FEAT");
+    const CURLcode code = call.perform();
+    if (code != CURLE_OK)
+        return failureOf(call, code, {});
+    const std::lock_guard lock(m_mutex);
+    m_utf8 = call.announcedUtf8();
+    return *m_utf8;
+}
+
+Outcome<bool> FtpFileStore::serverSpeaksUtf8()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_utf8)
+            return *m_utf8;
+    }
+    return askFeatures();
+}
+
+Outcome<QByteArray> FtpFileStore::wireName(const QString &name)
+{
+    const Outcome<bool> utf8 = serverSpeaksUtf8();
+    if (!utf8)
+        return utf8.failure();
+    if (utf8.value())
+        return name.toUtf8();
+    if (std::optional<QByteArray> bytes = CodePage::encode(name, m_config.nameEncoding))
+        return *bytes;
+    return storeFailure(StoreError::InvalidName,
+                        StoreMessages::notInNameEncoding(name, m_config.nameEncoding));
+}
+
+void FtpFileStore::prepare(FtpCall &call) const
+{
+    const std::lock_guard lock(m_mutex);
+    // Servers that speak UTF-8 may still wait for this before they read names so;
+    // the star lets a server that needs no telling refuse it harmlessly.
+    if (m_utf8.value_or(false))
+        call.addCommand("*OPTS UTF8 ON");
+}
+
 Status FtpFileStore::open()
 {
     if (auto settings = checkSettings(); !settings)
         return settings;
-    FtpCall call(m_config, urlOf({}));
-    call.probeOnly();
-    const CURLcode code = call.perform();
-    if (code != CURLE_OK)
-        return failureOf(call, code, {});
+    // Logs in as well, so a refused login or certificate shows here.
+    if (const Outcome<bool> utf8 = askFeatures(); !utf8)
+        return utf8.failure();
+    sweepTemporaries();
     return {};
+}
+
+void FtpFileStore::sweepTemporaries()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_swept)
+            return;
+        m_swept = true;
+    }
+    FtpStoreConfig config = m_config;
+    config.connectTimeoutSec = std::min(config.connectTimeoutSec, sweepTimeoutSec);
+    config.stallTimeoutSec = std::min(config.stallTimeoutSec, sweepTimeoutSec);
+    CurlEasy connection;
+    FtpCall list(config, urlOf({}), &connection);
+    prepare(list);
+    list.listNames();
+    if (const CURLcode code = list.perform(); code != CURLE_OK) {
+        qCWarning(lcFtpStore) << "could not list the store for old temporaries: curl" << code;
+        return;
+    }
+    const qint64 cutoff = QDateTime::currentSecsSinceEpoch() - temporaryLifetimeSec;
+    for (const QByteArray &name : list.names()) {
+        if (!PartFile::isPartName(QString::fromLatin1(name)))
+            continue;
+        FtpCall age(config, urlOf(name), &connection);
+        prepare(age);
+        age.askModificationTime();
+        // A folder or a file gone meanwhile has no time: left alone.
+        const qint64 modified = age.perform() == CURLE_OK ? age.modificationTime() : -1;
+        if (modified >= 0 && modified < cutoff)
+            removeQuietly(name, &connection);
+    }
 }
 
 Outcome<bool> FtpFileStore::exists(const QString &name)
@@ -81,7 +173,17 @@ Outcome<bool> FtpFileStore::exists(const QString &name)
         return plain.failure();
     if (auto settings = checkSettings(); !settings)
         return settings.failure();
-    FtpCall call(m_config, urlOf(name));
+    const Outcome<QByteArray> wire = wireName(name);
+    if (!wire)
+        return wire.failure();
+    return existsOn(nullptr, name, wire.value());
+}
+
+Outcome<bool> FtpFileStore::existsOn(CurlEasy *connection, const QString &name,
+                                     const QByteArray &wire)
+{
+    FtpCall call(m_config, urlOf(wire), connection);
+    prepare(call);
     call.probeOnly();
     const CURLcode code = call.perform();
     if (code == CURLE_REMOTE_FILE_NOT_FOUND)
@@ -91,13 +193,15 @@ Outcome<bool> FtpFileStore::exists(const QString &name)
     if (call.contentLength() >= 0)
         return true;
     // The server did not answer SIZE, so that silence says nothing: ask for the names.
-    return listed(name);
+    return listed(connection, name, wire);
 }
 
-Outcome<bool> FtpFileStore::listed(const QString &name)
+Outcome<bool> FtpFileStore::listed(CurlEasy *connection, const QString &name,
+                                   const QByteArray &wire)
 {
-    FtpCall call(m_config, urlOf({}));
-    call.lookForName(name.toUtf8());
+    FtpCall call(m_config, urlOf({}), connection);
+    prepare(call);
+    call.lookForName(wire);
     const CURLcode code = call.perform();
     if (code != CURLE_OK) {
         qCWarning(lcFtpStore) << "name listing failed: curl" << code << "reply" << call.reply();
@@ -113,28 +217,53 @@ Status FtpFileStore::put(const QString &localPath, const QString &name,
         return plain;
     if (auto settings = checkSettings(); !settings)
         return settings;
+    const Outcome<QByteArray> wire = wireName(name);
+    if (!wire)
+        return wire.failure();
     QFile source(localPath);
     if (!QFileInfo(localPath).isFile() || !source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return storeFailure(StoreError::LocalReadFailed, StoreMessages::localReadFailed(localPath));
 
-    // Upload under a temporary name and rename in the same session only once the server
-    // has confirmed every byte; a broken upload never sits under the real name.
-    const QString part = PartFile::partName();
-    FtpCall call(m_config, urlOf(part));
-    call.setControl(control);
-    call.uploadFrom(source, source.size());
-    call.addAfterCommand(command("RNFR", part));
-    call.addAfterCommand(command("RNTO", name));
-    const CURLcode code = call.perform();
-    if (code == CURLE_OK)
-        return {};
-    if (call.localFailed()) {
+    // Upload under a temporary name and rename only once the server has confirmed every
+    // byte; a broken upload never sits under the real name. All on one connection.
+    CurlEasy connection;
+    const QByteArray part = PartFile::partName().toLatin1();
+    FtpCall upload(m_config, urlOf(part), &connection);
+    prepare(upload);
+    upload.setControl(control);
+    upload.uploadFrom(source, source.size());
+    if (const CURLcode code = upload.perform(); code != CURLE_OK) {
+        if (upload.localFailed()) {
+            removeQuietly(part);
+            return storeFailure(StoreError::LocalReadFailed,
+                                StoreMessages::localReadFailed(localPath));
+        }
+        const Failure failure = failureOf(upload, code, name);
         removeQuietly(part);
-        return storeFailure(StoreError::LocalReadFailed, StoreMessages::localReadFailed(localPath));
+        return failure;
     }
-    const Failure failure = failureOf(call, code, name);
-    removeQuietly(part);
-    return failure;
+
+    // RNTO replaces a file of that name, and another teacher may have stored one while
+    // this upload ran: look again right before the rename. FTP has no rename that refuses
+    // to replace, so a store in the moment between the look and the rename still wins.
+    const Outcome<bool> taken = existsOn(&connection, name, wire.value());
+    if (!taken || taken.value()) {
+        removeQuietly(part, &connection);
+        if (!taken)
+            return taken.failure();
+        return storeFailure(StoreError::AlreadyExists, StoreMessages::alreadyExists(name));
+    }
+    FtpCall rename(m_config, urlOf({}), &connection);
+    prepare(rename);
+    rename.probeOnly();
+    rename.addCommand(command("RNFR", part));
+    rename.addCommand(command("RNTO", wire.value()));
+    if (const CURLcode code = rename.perform(); code != CURLE_OK) {
+        const Failure failure = failureOf(rename, code, name);
+        removeQuietly(part);
+        return failure;
+    }
+    return {};
 }
 
 Status FtpFileStore::get(const QString &name, const QString &localPath,
@@ -144,12 +273,16 @@ Status FtpFileStore::get(const QString &name, const QString &localPath,
         return plain;
     if (auto settings = checkSettings(); !settings)
         return settings;
+    const Outcome<QByteArray> wire = wireName(name);
+    if (!wire)
+        return wire.failure();
     PartFile part(localPath);
     if (!part.open())
         return storeFailure(StoreError::LocalWriteFailed,
                             StoreMessages::localWriteFailed(localPath));
 
-    FtpCall call(m_config, urlOf(name));
+    FtpCall call(m_config, urlOf(wire.value()));
+    prepare(call);
     call.setControl(control);
     call.downloadInto(part.file());
     const CURLcode code = call.perform();
@@ -170,14 +303,23 @@ Status FtpFileStore::remove(const QString &name)
         return plain;
     if (auto settings = checkSettings(); !settings)
         return settings;
+    const Outcome<QByteArray> wire = wireName(name);
+    if (!wire)
+        return wire.failure();
     FtpCall call(m_config, urlOf({}));
+    prepare(call);
     call.probeOnly();
-    call.addCommand(command("DELE", name));
+    call.addCommand(command("DELE", wire.value()));
     const CURLcode code = call.perform();
     if (code == CURLE_OK)
         return {};
-    if (code == CURLE_QUOTE_ERROR && call.reply() == 550)
-        return storeFailure(StoreError::NotFound, StoreMessages::notFound(name));
+    if (code == CURLE_QUOTE_ERROR && call.reply() == 550) {
+        // 550 says "missing" and "not allowed" alike; only a look tells a gone file.
+        const Outcome<bool> present = existsOn(nullptr, name, wire.value());
+        if (present && !present.value())
+            return storeFailure(StoreError::NotFound, StoreMessages::notFound(name));
+        return storeFailure(StoreError::Refused, StoreMessages::refused(name));
+    }
     return failureOf(call, code, name);
 }
 
@@ -185,25 +327,38 @@ Status FtpFileStore::rename(const QString &oldName, const QString &newName)
 {
     if (Status allowed = renameAllowed(oldName, newName); !allowed)
         return allowed;
+    const Outcome<QByteArray> oldWire = wireName(oldName);
+    if (!oldWire)
+        return oldWire.failure();
+    const Outcome<QByteArray> newWire = wireName(newName);
+    if (!newWire)
+        return newWire.failure();
 
     FtpCall call(m_config, urlOf({}));
+    prepare(call);
     call.probeOnly();
-    call.addCommand(command("RNFR", oldName));
-    call.addCommand(command("RNTO", newName));
+    call.addCommand(command("RNFR", oldWire.value()));
+    call.addCommand(command("RNTO", newWire.value()));
     const CURLcode code = call.perform();
     if (code == CURLE_OK)
         return {};
-    // 350 is the answer to an accepted RNFR: without it, the old name was not found.
-    if (code == CURLE_QUOTE_ERROR && call.reply() == 550 && !call.sawReply(350))
-        return storeFailure(StoreError::NotFound, StoreMessages::notFound(oldName));
+    // 350 is the answer to an accepted RNFR: without it, the old name was not found, or
+    // may not be renamed; only a look tells which.
+    if (code == CURLE_QUOTE_ERROR && call.reply() == 550 && !call.sawReply(350)) {
+        const Outcome<bool> present = existsOn(nullptr, oldName, oldWire.value());
+        if (present && !present.value())
+            return storeFailure(StoreError::NotFound, StoreMessages::notFound(oldName));
+        return storeFailure(StoreError::Refused, StoreMessages::refused(oldName));
+    }
     return failureOf(call, code, oldName);
 }
 
-void FtpFileStore::removeQuietly(const QString &name)
+void FtpFileStore::removeQuietly(const QByteArray &wire, CurlEasy *connection)
 {
-    FtpCall call(m_config, urlOf({}));
+    FtpCall call(m_config, urlOf({}), connection);
+    prepare(call);
     call.probeOnly();
-    call.addCommand(command("DELE", name));
+    call.addCommand(command("DELE", wire));
     if (const CURLcode code = call.perform(); code != CURLE_OK)
-        qCWarning(lcFtpStore) << "could not remove the partial upload" << name << "curl" << code;
+        qCWarning(lcFtpStore) << "could not remove the temporary" << wire << "curl" << code;
 }

@@ -5,16 +5,26 @@
 
 struct FtpStoreConfig
 {
+    enum class Tls
+    {
+        Off,         // never asked for: for a server whose TLS cannot be made to work
+        WhenOffered, // used whenever the server offers it, its certificate checked
+        Required,    // a server without it is refused before the password goes out
+    };
+
     QString host;
     int port = 21;
     QString user;
     QString password;
     // Active mode (the server connects back) unless the client sits behind NAT.
     bool passive = false;
-    // TLS is used whenever the server offers it; with this set, a server without it is refused.
-    bool requireTls = false;
-    // CA bundle for a server certificate the system does not know; empty uses the system's.
+    Tls tls = Tls::WhenOffered;
+    // CA bundle (or the server's own certificate) for a certificate the system does not
+    // know, as a school's self-signed one; empty uses the system's.
     QString caFile;
+    // Code page of the names on a server that does not announce UTF-8 (its Windows
+    // clients' code page).
+    QString nameEncoding = QStringLiteral("GB18030");
     int connectTimeoutSec = 20;
     // A transfer or reply that makes no progress for this long is given up.
     int stallTimeoutSec = 60;

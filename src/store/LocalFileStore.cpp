@@ -126,9 +126,16 @@ Status LocalFileStore::put(const QString &localPath, const QString &name,
     case CopyEnd::Done:
         break;
     }
-    if (!part.commit())
-        return storeFailure(StoreError::Refused, StoreMessages::refused(name));
-    return {};
+    // Another teacher may have stored the same name while this copy ran.
+    switch (part.commitNew()) {
+    case PartFile::NewCommit::Done:
+        return {};
+    case PartFile::NewCommit::Taken:
+        return storeFailure(StoreError::AlreadyExists, StoreMessages::alreadyExists(name));
+    case PartFile::NewCommit::Failed:
+        break;
+    }
+    return storeFailure(StoreError::Refused, StoreMessages::refused(name));
 }
 
 Status LocalFileStore::get(const QString &name, const QString &localPath,

@@ -18,10 +18,15 @@ public:
     QFile &file() { return m_file; }
     // Closes the temporary and moves it over the target in one step.
     bool commit();
+    enum class NewCommit { Done, Taken, Failed };
+    // Like commit(), but a target that exists (even one made a moment ago) is left alone
+    // and Taken returned; the temporary then goes with this object.
+    NewCommit commitNew();
 
     // A fresh ".vat-part-" name with 128 random bits: short whatever the target's name
     // (which may already be as long as a name can be) and never one a user would pick.
     static QString partName();
+    // Whether the name has exactly the shape partName() gives.
     static bool isPartName(const QString &name);
 
 private:

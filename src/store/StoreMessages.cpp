@@ -98,7 +98,37 @@ QString connectionLost()
 
 QString tlsFailed()
 {
-    return u"无法与文件服务器建立加密连接（服务器不支持加密或证书无法验证）！"_s;
+    return u"无法与文件服务器建立加密连接，请检查配置文件中的 FtpTls 和 FtpCaFile！"_s;
+}
+
+QString tlsNotOffered()
+{
+    return u"文件服务器不提供加密连接，而设置要求加密（FtpTls=required），密码没有发出。"
+           u"请在服务器上启用 TLS，或修改配置文件中的 FtpTls！"_s;
+}
+
+QString certificateUnverified()
+{
+    return u"文件服务器的证书无法验证（例如学校自己签发的证书），连接已停止。"
+           u"请在配置文件中用 FtpCaFile 指定这个证书或签发它的证书（PEM 文件）；"
+           u"不需要加密时，也可以把 FtpTls 设为 off。"_s;
+}
+
+QString caFileUnusable()
+{
+    return u"配置文件中 FtpCaFile 指定的证书文件不存在或无法读取，请检查 FtpCaFile！"_s;
+}
+
+QString unknownNameEncoding(const QString &encoding)
+{
+    return u"配置文件中 FtpNameEncoding 的值“%1”不是可用的编码（例如 GB18030、GBK、BIG5），"
+           u"请检查 FtpNameEncoding！"_s.arg(encoding);
+}
+
+QString notInNameEncoding(const QString &name, const QString &encoding)
+{
+    return u"文件名“%1”中有文件服务器的编码（%2）无法表示的字符，请换一个文件名！"_s.arg(name,
+                                                                                      encoding);
 }
 
 QString storeFull()

@@ -29,6 +29,8 @@ private slots:
     void badValues_data();
     void badValues();
     void odbcStringQuotesValues();
+    void ftpStoreSettings_data();
+    void ftpStoreSettings();
 
 private:
     SettingsSources sources() const
@@ -194,6 +196,8 @@ void TestSettings::badValues_data()
                             << u"配置文件中 DatabaseDriver 的值“MYSQL”无效，应为 QSQLITE、QPSQL 或 QODBC。"_s;
     QTest::newRow("port") << "FtpPort=70000\n"_ba
                           << u"配置文件中 FtpPort 的值“70000”无效，应为 1 到 65535 之间的整数。"_s;
+    QTest::newRow("tls mode") << "FtpTls=always\n"_ba
+                              << u"配置文件中 FtpTls 的值“always”无效，应为 off、when-offered 或 required。"_s;
     QTest::newRow("bool") << "FtpRequireTls=maybe\n"_ba
                           << u"配置文件中 FtpRequireTls 的值“maybe”无效，应为 true 或 false。"_s;
     QTest::newRow("server without account") << "ServerHost=h\n"_ba
@@ -223,6 +227,47 @@ void TestSettings::odbcStringQuotesValues()
              "UID=sa;PWD={p;DRIVER={evil}}}"_s);
     s.DatabasePassword = u" leading blank"_s;
     QVERIFY(LibraryConnection::odbcConnectionString(s).endsWith(u"PWD={ leading blank}"_s));
+}
+
+
+void TestSettings::ftpStoreSettings_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<FtpTlsMode>("tls");
+    QTest::addColumn<QString>("caFile");
+    QTest::addColumn<QString>("nameEncoding");
+    const QString gb = u"GB18030"_s;
+    QTest::newRow("defaults") << ""_ba << FtpTlsMode::WhenOffered << QString() << gb;
+    QTest::newRow("off") << "FtpTls=off\n"_ba << FtpTlsMode::Off << QString() << gb;
+    QTest::newRow("when-offered, any case")
+        << "FtpTls=When-Offered\n"_ba << FtpTlsMode::WhenOffered << QString() << gb;
+    QTest::newRow("required") << "FtpTls=required\n"_ba << FtpTlsMode::Required << QString()
+                              << gb;
+    QTest::newRow("old FtpRequireTls=true")
+        << "FtpRequireTls=true\n"_ba << FtpTlsMode::Required << QString() << gb;
+    QTest::newRow("old FtpRequireTls=false")
+        << "FtpRequireTls=false\n"_ba << FtpTlsMode::WhenOffered << QString() << gb;
+    QTest::newRow("FtpTls wins over FtpRequireTls")
+        << "FtpRequireTls=true\nFtpTls=off\n"_ba << FtpTlsMode::Off << QString() << gb;
+    QTest::newRow("CA file and code page")
+        << "FtpCaFile=/etc/school/ftp.pem\nFtpNameEncoding=GBK\n"_ba << FtpTlsMode::WhenOffered
+        << u"/etc/school/ftp.pem"_s << u"GBK"_s;
+    QTest::newRow("empty code page keeps the default")
+        << "FtpNameEncoding=\n"_ba << FtpTlsMode::WhenOffered << QString() << gb;
+}
+
+void TestSettings::ftpStoreSettings()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(FtpTlsMode, tls);
+    QFETCH(QString, caFile);
+    QFETCH(QString, nameEncoding);
+    writeIni(m_dir->filePath(u"config"_s), "ServerHost=school\nAccountName=li\n" + text);
+    const Outcome<Settings> loaded = SettingsLoader::load(sources());
+    QVERIFY2(loaded.ok(), qPrintable(loaded.message()));
+    QCOMPARE(loaded.value().FtpTls, tls);
+    QCOMPARE(loaded.value().FtpCaFile, caFile);
+    QCOMPARE(loaded.value().FtpNameEncoding, nameEncoding);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -11,6 +11,7 @@
 #include "store/StoreMessages.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -187,6 +188,56 @@ private slots:
             Shown::failed(u"存储失败："_s + StoreMessages::loginRefused() + u"\n文件没有存储。"_s));
         QCOMPARE(rig().window.calls, NoTransferCalls);
         QVERIFY(rig().files().isEmpty());
+    }
+
+    // The server refuses the delete (no right to it) although the file is there: the row
+    // stays and the refusal is shown, never "删除完成！".
+    void refusedDeleteKeepsTheRowAndTheFile()
+    {
+        FtpServerFixture::Options options;
+        options.permissions = u"elrawMT"_s; // everything but delete
+        FtpServerFixture guarded(options);
+        QVERIFY2(guarded.start(), qPrintable(guarded.errorString()));
+        m_rig.reset();
+        m_rig = std::make_unique<OperationsRig>(&guarded);
+        QVERIFY(writeBytes(rig().storedPath(u"教案.doc"_s), "plan"));
+        QVERIFY(rig().db.insertFile(u"teacher"_s, u"教案.doc"_s, u"课件teacher\\课件"_s));
+        clickLessons();
+        rig().window.current = u"教案.doc"_s;
+        rig().prompter.answerInput(OperationsRig::ManageCode);
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+
+        rig().ops->DeleteFile();
+
+        QCOMPARE(Shown::of(rig().prompter).last(),
+                 Shown::failed(u"删除失败："_s + StoreMessages::refused(u"教案.doc"_s) +
+                               u"\n文件和它的记录都没有删除。"_s));
+        QCOMPARE(rig().files().size(), 1);
+        QCOMPARE(entriesOf(guarded.root()), QStringList{u"教案.doc"_s});
+        QCOMPARE(readBytes(rig().storedPath(u"教案.doc"_s)), "plan");
+    }
+
+    // Another teacher stores the same name while this upload runs: theirs is kept, this
+    // store is refused as if the name had been taken from the start.
+    void nameTakenDuringTheUploadIsRefused()
+    {
+        clickLessons();
+        const QString path = bigFile(u"film.flv"_s);
+        rig().prompter.answerFile(path);
+        const QByteArray theirs = "the other teacher's film";
+        rig().window.onProgress = [this, theirs](qint64 done, qint64, std::atomic<bool> &) {
+            if (done > 0 && !QFileInfo::exists(rig().storedPath(u"film.flv"_s)))
+                QVERIFY(writeBytes(rig().storedPath(u"film.flv"_s), theirs));
+        };
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(Shown::of(rig().prompter).last(),
+                 Shown::said(u"此文件已存在，请您换名后存储！"_s));
+        QCOMPARE(rig().window.calls, TransferCalls);
+        QVERIFY(rig().files().isEmpty());
+        QCOMPARE(entriesOf(m_ftp->root()), QStringList{u"film.flv"_s});
+        QCOMPARE(readBytes(rig().storedPath(u"film.flv"_s)), theirs);
     }
 
     // A server that can say neither yes nor no is not taken to mean "free".

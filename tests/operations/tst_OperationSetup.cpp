@@ -8,6 +8,7 @@
 #include "store/LocalFileStore.h"
 #include "store/StoreError.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -165,6 +166,87 @@ private slots:
         } else {
             QCOMPARE(storeErrorOf(there.failure()), StoreError::LoginRefused);
         }
+    }
+
+    // A school's own server with a self-signed certificate: refused until FtpCaFile names
+    // it (with a message that says so), or until FtpTls is off.
+    void tlsSettingsReachTheFtpStore_data()
+    {
+        QTest::addColumn<bool>("tlsServer");
+        QTest::addColumn<FtpTlsMode>("mode");
+        QTest::addColumn<QString>("caFile"); // "server": the server's own certificate
+        QTest::addColumn<QStringList>("messageNames"); // empty: the store works
+        QTest::addColumn<bool>("encrypted");
+        const QStringList certificate{u"FtpCaFile"_s, u"FtpTls"_s};
+        QTest::newRow("when offered, certificate unknown")
+            << true << FtpTlsMode::WhenOffered << QString() << certificate << true;
+        QTest::newRow("when offered, FtpCaFile names it")
+            << true << FtpTlsMode::WhenOffered << u"server"_s << QStringList() << true;
+        QTest::newRow("required, FtpCaFile names it")
+            << true << FtpTlsMode::Required << u"server"_s << QStringList() << true;
+        QTest::newRow("off") << true << FtpTlsMode::Off << QString() << QStringList() << false;
+        QTest::newRow("FtpCaFile missing")
+            << true << FtpTlsMode::WhenOffered << u"/nonexistent/ca.pem"_s
+            << QStringList{u"FtpCaFile"_s} << true;
+        QTest::newRow("required, server without TLS")
+            << false << FtpTlsMode::Required << QString() << QStringList{u"FtpTls"_s} << false;
+        QTest::newRow("when offered, server without TLS")
+            << false << FtpTlsMode::WhenOffered << QString() << QStringList() << false;
+    }
+    void tlsSettingsReachTheFtpStore()
+    {
+        QFETCH(bool, tlsServer);
+        QFETCH(FtpTlsMode, mode);
+        QFETCH(QString, caFile);
+        QFETCH(QStringList, messageNames);
+        QFETCH(bool, encrypted);
+        QTemporaryDir work;
+        const QString pem = work.filePath(u"server.pem"_s);
+        QProcess openssl;
+        openssl.start(u"openssl"_s,
+                      {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s,
+                       u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s,
+                       u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s, pem, u"-out"_s, pem});
+        QVERIFY(openssl.waitForFinished(60000));
+        QCOMPARE(openssl.exitCode(), 0);
+        FtpServerFixture::Options options;
+        if (tlsServer)
+            options.tlsCertificate = pem;
+        FtpServerFixture ftp(options);
+        QVERIFY2(ftp.start(), qPrintable(ftp.errorString()));
+        QVERIFY(StoreTestFiles::writeBytes(ftp.root() + u"/there.txt"_s, "x"));
+        Settings settings;
+        settings.ServerHost = ftp.host();
+        settings.FtpPort = ftp.port();
+        settings.FtpUser = ftp.user();
+        settings.FtpPassword = ftp.password();
+        settings.FtpTls = mode;
+        settings.FtpCaFile = caFile == u"server" ? pem : caFile;
+        const std::unique_ptr<FileStore> store = makeFileStore(settings);
+
+        // Only the control connection here: this pyftpdlib's TLS data connections fail
+        // with the curl command line as well.
+        const Status opened = store->open();
+        if (!messageNames.isEmpty()) {
+            QVERIFY(!opened.ok());
+            QCOMPARE(storeErrorOf(opened.failure()), StoreError::TlsFailed);
+            for (const QString &name : messageNames)
+                QVERIFY2(opened.message().contains(name), qPrintable(opened.message()));
+            QVERIFY(!ftp.commandLog().contains(u"<- PASS"_s));
+            QCOMPARE(storeErrorOf(store->exists(u"there.txt"_s).failure()), StoreError::TlsFailed);
+            return;
+        }
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        const Outcome<bool> there = store->exists(u"there.txt"_s);
+        QVERIFY2(there.ok() && there.value(), qPrintable(there.message()));
+        const Status renamed = store->rename(u"there.txt"_s, u"moved.txt"_s);
+        QVERIFY2(renamed.ok(), qPrintable(renamed.message()));
+        const Status removed = store->remove(u"moved.txt"_s);
+        QVERIFY2(removed.ok(), qPrintable(removed.message()));
+        QCOMPARE(StoreTestFiles::entriesOf(ftp.root()), QStringList());
+        const QString log = ftp.commandLog();
+        QCOMPARE(log.contains(u"<- AUTH"_s), mode != FtpTlsMode::Off);
+        QCOMPARE(log.contains(u"<- PROT P"_s), encrypted);
     }
 };
 

@@ -311,7 +311,7 @@ void FtpStoreFaultsTest::requiredTlsRefusesAPlainServer()
     FtpServerFixture server;
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     FtpStoreConfig config = configFor(server);
-    config.requireTls = true;
+    config.tls = FtpStoreConfig::Tls::Required;
     FtpFileStore store(config);
     const QString source = workPath(u"a.txt"_s);
     QVERIFY(writeBytes(source, "a"));

@@ -81,6 +81,8 @@ private slots:
     void badNamesAreRefusedEverywhere();
     void cancelLeavesNoPartialFile_data();
     void cancelLeavesNoPartialFile();
+    void putNeverReplacesANameTakenMeanwhile_data();
+    void putNeverReplacesANameTakenMeanwhile();
 };
 
 void StoreBehaviourTest::initTestCase()
@@ -345,6 +347,36 @@ void StoreBehaviourTest::cancelLeavesNoPartialFile()
     QCOMPARE(readBytes(target), "earlier");
 }
 
+void StoreBehaviourTest::putNeverReplacesANameTakenMeanwhile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << u"plan.doc"_s;
+    QTest::newRow("chinese") << u"语文 教案.doc"_s;
+}
+
+// Another teacher stores the same name while our upload runs: theirs stays, ours is
+// refused and leaves nothing behind.
+void StoreBehaviourTest::putNeverReplacesANameTakenMeanwhile()
+{
+    QFETCH(QString, name);
+    const QString source = workPath(u"ours.bin"_s);
+    QVERIFY(writeRandomFile(source, 3 * mib));
+    const QByteArray theirs = "the other teacher's file";
+    bool planted = false;
+    TransferControl control;
+    control.progress = [&](qint64 done, qint64) {
+        if (done > 0 && !planted)
+            planted = writeBytes(storedPath(name), theirs);
+    };
+
+    const Status put = m_store->put(source, name, control);
+    QVERIFY(planted);
+    QVERIFY(!put.ok());
+    QCOMPARE(storeErrorOf(put.failure()), StoreError::AlreadyExists);
+    QCOMPARE(readBytes(storedPath(name)), theirs);
+    QCOMPARE(entriesOf(storeFolder()), QStringList{name});
+}
+
 class LocalStoreBehaviourTest : public StoreBehaviourTest
 {
     Q_OBJECT
@@ -406,9 +438,12 @@ void FtpStoreBehaviourTest::dataConnectionsUseTheConfiguredMode()
     const bool sawPassive = log.contains(u"<- EPSV"_s) || log.contains(u"<- PASV"_s);
     QCOMPARE(sawActive, !m_passive);
     QCOMPARE(sawPassive, m_passive);
-    // Binary, never ASCII.
-    QVERIFY(log.contains(u"<- TYPE I"_s));
-    QVERIFY(!log.contains(u"<- TYPE A"_s));
+    // The file goes binary, never ASCII (name listings may go as ASCII, as they should).
+    const qsizetype stor = log.lastIndexOf(u"<- STOR"_s);
+    QVERIFY(stor >= 0);
+    const qsizetype type = log.lastIndexOf(u"<- TYPE "_s, stor);
+    QVERIFY(type >= 0);
+    QCOMPARE(log.mid(type, 9), u"<- TYPE I"_s);
 }
 
 void FtpStoreBehaviourTest::curlCommandLineFetchesTheSameBytes_data()
