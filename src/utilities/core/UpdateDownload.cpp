@@ -22,6 +22,7 @@ struct UpdateDownload::Transfer
     int lastStage = 0;
     bool inHeaders = false;
     std::optional<QByteArray> contentLength; // of the response being read
+    bool hasLocation = false;
     std::optional<Result> failure;           // why a callback stopped the transfer
     std::unique_ptr<QSaveFile> file;
 
@@ -42,9 +43,7 @@ struct UpdateDownload::Transfer
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 100 && status < 200)
             return true; // an interim response; the real one follows
-        char *location = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
-        if (status >= 300 && status < 400 && location)
+        if (status >= 300 && status < 400 && hasLocation)
             return true; // followed
         reach({8});
         if (status < 200 || status >= 300) {
@@ -78,6 +77,7 @@ struct UpdateDownload::Transfer
         if (!t->inHeaders) {
             t->inHeaders = true;
             t->contentLength.reset();
+            t->hasLocation = false;
             t->reach({6, 7});
         }
         const QByteArray trimmed = line.trimmed();
@@ -86,8 +86,11 @@ struct UpdateDownload::Transfer
             return t->headersComplete() ? length : 0;
         }
         const qsizetype colon = trimmed.indexOf(':');
-        if (colon > 0 && trimmed.left(colon).trimmed().compare("content-length", Qt::CaseInsensitive) == 0)
+        const QByteArray name = colon > 0 ? trimmed.left(colon).trimmed() : QByteArray();
+        if (name.compare("content-length", Qt::CaseInsensitive) == 0)
             t->contentLength = trimmed.mid(colon + 1).trimmed();
+        else if (name.compare("location", Qt::CaseInsensitive) == 0)
+            t->hasLocation = true;
         return length;
     }
 
