@@ -4,8 +4,8 @@
 
 #include "ScriptedPrompter.h"
 #include "UpdateServer.h"
-#include "shell/core/LibraryConnection.h"
-#include "shell/core/Settings.h"
+#include "base/LibraryConnection.h"
+#include "base/Settings.h"
 #include "utilities/ui/FrmUpDate.h"
 #include "utilities/ui/UtilityWindows.h"
 

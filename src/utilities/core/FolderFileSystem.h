@@ -2,7 +2,7 @@
 // The file system under the folder lock: listing and lookup for the path routines,
 // a rename that never replaces, and the folder's access bits.
 
-#include "shell/core/Outcome.h"
+#include "base/Outcome.h"
 #include "utilities/core/DirectoryListing.h"
 
 class FolderFileSystem : public DirectoryListing

@@ -3,7 +3,7 @@
 // "vossfel bxs 0.0.1", section "_System"): "_ ps" holds its salted hash, never the
 // password itself; "_ShowSelect" is written at set-up.
 
-#include "shell/core/Outcome.h"
+#include "base/Outcome.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "utilities/ui/Forgl.h"
 
-#include "shell/core/Prompter.h"
+#include "base/Prompter.h"
 #include "utilities/core/LockPasswordStore.h"
 #include "utilities/ui/UtilityTexts.h"
 

@@ -1,7 +1,7 @@
 #include "utilities/ui/Forxg.h"
 
-#include "shell/core/Prompter.h"
-#include "utilities/core/AccountPassword.h"
+#include "base/Prompter.h"
+#include "library/AccountTable.h"
 #include "utilities/ui/UtilityTexts.h"
 
 #include <QGridLayout>
@@ -102,7 +102,7 @@ void Forxg::accept()
         return;
     }
     const Outcome<bool> changed =
-        AccountPassword::change(m_connection, m_account, m_lockPassword, Text2->text());
+        AccountTable(m_connection).changePassword(m_account, m_lockPassword, Text2->text());
     if (!changed) {
         say(u"密码设置失败："_s + changed.message());
         return;

@@ -1,6 +1,6 @@
 #include "utilities/ui/FrmUpDate.h"
 
-#include "shell/core/Prompter.h"
+#include "base/Prompter.h"
 #include "utilities/ui/UtilityTexts.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "utilities/ui/UtilityWindows.h"
 
-#include "shell/core/Prompter.h"
-#include "shell/core/Settings.h"
+#include "base/Prompter.h"
+#include "base/Settings.h"
 #include "utilities/ui/Forgl.h"
 #include "utilities/ui/Forxg.h"
 #include "utilities/ui/FrmUpDate.h"

@@ -1,6 +1,6 @@
 #include "utilities/ui/forlock.h"
 
-#include "shell/core/Prompter.h"
+#include "base/Prompter.h"
 #include "utilities/core/FolderLock.h"
 #include "utilities/core/LockPath.h"
 #include "utilities/ui/UtilityTexts.h"
