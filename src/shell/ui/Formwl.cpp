@@ -9,6 +9,7 @@
 #include "shell/startup/DesktopShortcut.h"
 #include "shell/ui/BuiltinPictures.h"
 #include "shell/ui/ForBar.h"
+#include "utilities/ui/UtilityWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +40,13 @@ QFont songti(int pointSize, bool bold = false)
     f.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Sans CJK SC"_s});
     f.setBold(bold);
     return f;
+}
+
+// A click is the left button's.
+bool leftRelease(const QEvent *event)
+{
+    return event->type() == QEvent::MouseButtonRelease
+        && static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton;
 }
 
 } // namespace
@@ -309,9 +317,9 @@ bool Formwl::eventFilter(QObject *watched, QEvent *event)
         Text2->clear();
     } else if (watched == Image3 && event->type() == QEvent::MouseMove) {
         Image3->setToolTip(u"共享升级"_s);
-    } else if (watched == Image3 && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == Image3 && leftRelease(event)) {
         operation(&LibraryOperations::SetAvatar);
-    } else if (watched == Image4 && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == Image4 && leftRelease(event)) {
         openUrl(m_settings.PromoDownloadUrl);
     } else if (watched == TV->viewport() && event->type() == QEvent::MouseButtonRelease) {
         onTreeRelease(static_cast<QMouseEvent *>(event)->position().toPoint());
