@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,22 @@ struct UpdateDownload::Transfer
     bool hasLocation = false;
     std::optional<Result> failure;           // why a callback stopped the transfer
     std::unique_ptr<QSaveFile> file;
+    static constexpr std::chrono::milliseconds NoticeInterval{15};
+    std::chrono::steady_clock::time_point lastNotice{};
+
+    // Tells the window of the bytes so far; while it has not taken the last news,
+    // or took it a moment ago, the count only grows (the screen shows no more).
+    void notify()
+    {
+        if (owner.m_progressPending.load(std::memory_order_relaxed))
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastNotice < NoticeInterval && owner.m_received.load() < owner.m_expected.load())
+            return;
+        lastNotice = now;
+        owner.m_progressPending.store(true);
+        emit owner.progressed();
+    }
 
     void reach(std::initializer_list<int> states)
     {
@@ -117,8 +134,7 @@ struct UpdateDownload::Transfer
             }
             received += chunk;
             o.m_received.store(received);
-            if (!o.m_progressPending.exchange(true))
-                emit o.progressed();
+            t->notify();
         }
         return size_t(length);
     }
