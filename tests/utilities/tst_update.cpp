@@ -137,6 +137,8 @@ void TestUpdate::outcomes_data()
     QTest::newRow("a multiple of 512") << u"/pkg?size=1024"_s << done << 1024 << 30;
     QTest::newRow("shorter than the earlier package") << u"/pkg?size=10"_s << done << 10 << 30;
     QTest::newRow("several megabytes") << u"/pkg?size=5000000"_s << done << 5000000 << 30;
+    QTest::newRow("a second Content-Length changes nothing") << u"/twolengths?size=1500&second=20"_s << done
+                                                             << 1500 << 30;
     QTest::newRow("redirected") << u"/redirect?size=777"_s << done << 777 << 30;
     QTest::newRow("no Content-Length") << u"/nolength?size=1000"_s << u"ERROR!"_s << 0 << 30;
     QTest::newRow("Content-Length 0") << u"/length?value=0"_s << u"读取远程数据出错"_s << 0 << 30;

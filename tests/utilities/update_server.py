@@ -9,6 +9,7 @@ Prints its port on the first line, then serves:
   /long?size=N&send=M    announces N, sends M > N bytes, closes
   /slow?size=N&pieces=K&delay=MS   N bytes in K pieces, MS milliseconds apart
   /stall?size=N&send=M&sleep=S     announces N, sends M bytes, waits S seconds
+  /twolengths?size=N&second=M   N bytes, announced as N and then again as M
   /status?code=C         an error status
   /redirect?size=N       302 to /pkg?size=N
   /requests              how many requests came before this one
@@ -70,6 +71,9 @@ class Handler(BaseHTTPRequestHandler):
             request_count += 1
         if url.path == "/pkg":
             self.head(200, size)
+            self.wfile.write(body(size))
+        elif url.path == "/twolengths":
+            self.head(200, size, {"Content-Length": q["second"]})
             self.wfile.write(body(size))
         elif url.path == "/nolength":
             self.head(200)

@@ -104,8 +104,10 @@ struct UpdateDownload::Transfer
         }
         const qsizetype colon = trimmed.indexOf(':');
         const QByteArray name = colon > 0 ? trimmed.left(colon).trimmed() : QByteArray();
-        if (name.compare("content-length", Qt::CaseInsensitive) == 0)
-            t->contentLength = trimmed.mid(colon + 1).trimmed();
+        if (name.compare("content-length", Qt::CaseInsensitive) == 0) {
+            if (!t->contentLength) // a second report does not change the length
+                t->contentLength = trimmed.mid(colon + 1).trimmed();
+        }
         else if (name.compare("location", Qt::CaseInsensitive) == 0)
             t->hasLocation = true;
         return length;
