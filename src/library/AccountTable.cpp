@@ -45,3 +45,15 @@ Outcome<QByteArray> AccountTable::avatar(const QString &account)
         return Failure{LibraryMessages::accountMissing(account), 0};
     return s.query().value(0).toByteArray();
 }
+
+Outcome<bool> AccountTable::changePassword(const QString &account, const QString &current,
+                                           const QString &replacement)
+{
+    if (Status connected = m_connection.ConnectLibrary(); !connected)
+        return connected.failure();
+    SqlStatement s(m_connection, u"UPDATE name SET password = ? WHERE us = ? AND password = ?"_s);
+    s.bind(replacement).bind(account).bind(current);
+    if (Status done = s.exec(LibraryMessages::databaseWriteFailed()); !done)
+        return done.failure();
+    return s.query().numRowsAffected() > 0;
+}

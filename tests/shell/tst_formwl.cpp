@@ -408,7 +408,7 @@ void TestFormwl::controlsReachTheirOperations_data()
     QTest::newRow("toolbar 5 share, behind its disabled button") << u"share5"_s << code;
     QTest::newRow("toolbar 6 share, behind its disabled button") << u"share6"_s << code;
     QTest::newRow("toolbar 1 separator") << u"Toolbar1_1"_s << QString();
-    QTest::newRow("toolbar 7 lock, not built") << u"Toolbar1_7"_s << QString();
+    QTest::newRow("toolbar 7 lock, no password yet: the set-up window") << u"Toolbar1_7"_s << QString();
 }
 
 void TestFormwl::controlsReachTheirOperations()

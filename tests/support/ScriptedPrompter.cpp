@@ -36,7 +36,9 @@ QString ScriptedPrompter::openFileName(const QString &title, const QString &)
 
 QString ScriptedPrompter::existingDirectory(const QString &title)
 {
-    return openFileName(title, {});
+    QString answer = openFileName(title, {});
+    m_shown.last().kind = Shown::Directory;
+    return answer;
 }
 
 QStringList ScriptedPrompter::texts() const

@@ -11,6 +11,7 @@
 #include "shell/ui/ForBar.h"
 #include "shell/ui/LeftClickFilter.h"
 #include "shell/ui/PlainText.h"
+#include "utilities/ui/UtilityWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,6 +104,8 @@ void Formwl::buildControls()
     Image4->setScaledContents(true);
     Image4->setCursor(Qt::PointingHandCursor);
     Image4->installEventFilter(this);
+    connect(LeftClickFilter::install(Image4), &LeftClickFilter::clicked, this,
+            [this] { openUrl(m_settings.PromoDownloadUrl); });
 
     StatusBar1 = new QStatusBar(m_client);
     StatusBar1->setObjectName(u"StatusBar1"_s);
@@ -313,8 +316,6 @@ bool Formwl::eventFilter(QObject *watched, QEvent *event)
         applyLayout();
     } else if (watched == Image3 && event->type() == QEvent::MouseMove) {
         Image3->setToolTip(u"共享升级"_s);
-    } else if (watched == Image4 && event->type() == QEvent::MouseButtonRelease) {
-        openUrl(m_settings.PromoDownloadUrl);
     } else if (watched == TV->viewport() && event->type() == QEvent::MouseButtonRelease) {
         onTreeRelease();
     } else if (watched == LV->viewport() && event->type() == QEvent::ToolTip) {

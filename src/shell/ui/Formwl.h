@@ -28,6 +28,7 @@ class QTableView;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class UtilityWindows;
 
 class Formwl : public QMainWindow, public MainWindowPort
 {
@@ -74,6 +75,9 @@ public:
     // Toolbar dispatch by button index (1 to 8).
     void toolbarClicked(int index);
 
+    // The folder lock, password and update windows behind the toolbar and "升级".
+    UtilityWindows &utilityWindows() { return *m_utilities; }
+
     // Where mail and web addresses go (the browser by default; tests record them).
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
@@ -108,6 +112,7 @@ private:
     Prompter &m_prompter;
     UrlOpener m_openUrl;
     std::unique_ptr<LibraryOperations> m_operations;
+    std::unique_ptr<UtilityWindows> m_utilities;
     bool m_operationRunning = false;
     MainWindowLayout m_layout;
 

@@ -3,8 +3,11 @@
 #include "shell/ui/Formwl.h"
 
 #include "operations/LibraryOperations.h"
+#include "shell/framing/FrameWindow.h"
+#include "utilities/ui/UtilityWindows.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QUrl>
 
@@ -40,10 +43,18 @@ void Formwl::wireOperations()
         {Command1, &Ops::DeleteFolder}, {Command3, &Ops::CreateFolder}, {Command4, &Ops::CreateSubfolder}};
     for (const auto &[button, command] : buttons)
         connect(button, &QPushButton::clicked, this, [this, command = command] { operation(command); });
+
+    m_utilities = std::make_unique<UtilityWindows>(m_settings, m_connection, m_prompter);
+    m_utilities->setFramer([](QWidget *window, int radius) {
+        FrameWindow(window, window->palette().color(QPalette::Window), window->width() + 1,
+                    window->height() + 1, radius);
+    });
+    connect(findChild<QAction *>(u"sj"_s), &QAction::triggered, this, [this] { m_utilities->showUpdate(); });
 }
 
 void Formwl::toolbarClicked(int index)
 {
+    QCoreApplication::processEvents(); // the click yields once before its command
     switch (index) {
     case 2:
         operation(&LibraryOperations::StoreFile);
@@ -60,10 +71,14 @@ void Formwl::toolbarClicked(int index)
     case 6:
         operation(&LibraryOperations::ShareWithPerson);
         break;
+    case 7:
+        if (!busy())
+            m_utilities->OpenFolderLock();
+        break;
     case 8:
         operation(&LibraryOperations::DeleteFile);
         break;
     default:
-        break; // 1 is the separator; 7 opens the folder lock, not part of the program yet
+        break; // 1 is the separator
     }
 }

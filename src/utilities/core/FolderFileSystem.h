@@ -1,0 +1,15 @@
+#pragma once
+// The file system under the folder lock: listing and lookup for the path routines,
+// a rename that never replaces, and the folder's access bits.
+
+#include "base/Outcome.h"
+#include "utilities/core/DirectoryListing.h"
+
+class FolderFileSystem : public DirectoryListing
+{
+public:
+    // Renames from to to; fails, changing nothing, when to exists.
+    virtual Status renameNoReplace(const QString &from, const QString &to) = 0;
+    // Locked: no access for anybody; unlocked: the user's default mode for a new folder.
+    virtual Status setLockedAccess(const QString &path, bool locked) = 0;
+};

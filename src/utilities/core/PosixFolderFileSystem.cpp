@@ -1,0 +1,119 @@
+#include "utilities/core/PosixFolderFileSystem.h"
+
+#include "utilities/core/LockPath.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+Failure systemFailure(int error)
+{
+    return Failure{QString::fromLocal8Bit(std::strerror(error)), error};
+}
+
+// Reserves the target with a new empty folder, which only one caller can create,
+// then moves the folder over that reservation: replaces nothing but its own.
+Status renameOverReservation(const QByteArray &from, const QByteArray &to)
+{
+    struct stat st{};
+    if (::lstat(from.constData(), &st) != 0)
+        return systemFailure(errno);
+    if (!S_ISDIR(st.st_mode)) // a file cannot be moved over a folder
+        return Failure{u"不支持的文件系统"_s, EINVAL};
+    if (::mkdir(to.constData(), 0700) != 0)
+        return systemFailure(errno);
+    if (::rename(from.constData(), to.constData()) != 0) {
+        const int error = errno;
+        ::rmdir(to.constData());
+        return systemFailure(error);
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<QList<DirectoryEntry>> PosixFolderFileSystem::entries(const QString &folder) const
+{
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return std::nullopt;
+    QList<DirectoryEntry> out;
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    out.reserve(names.size());
+    for (const QString &name : names)
+        out.append({name, QString()}); // no 8.3 names here
+    return out;
+}
+
+bool PosixFolderFileSystem::resolves(const QString &path) const
+{
+    const QString named = LockPath::NamedPath(path);
+    // A relative path would depend on where the program happened to start.
+    if (named.isEmpty() || !QDir::isAbsolutePath(named) || named.contains(QChar(u'\0')))
+        return false;
+    struct stat st{};
+    return ::lstat(native(named).constData(), &st) == 0;
+}
+
+Status PosixFolderFileSystem::renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray f = native(from);
+    const QByteArray t = native(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    const int error = errno;
+    // File systems without the flag: a reservation that cannot replace either.
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
+        return renameOverReservation(f, t);
+    return systemFailure(error);
+}
+
+Status PosixFolderFileSystem::setLockedAccess(const QString &path, bool locked)
+{
+    const QByteArray p = native(path);
+    struct stat st{};
+    if (::lstat(p.constData(), &st) != 0)
+        return systemFailure(errno);
+    if (S_ISLNK(st.st_mode)) // the mode would land on the link's target
+        return locked ? Status(Failure{u"符号链接"_s, ELOOP}) : Status();
+    if (::chmod(p.constData(), locked ? 0 : defaultFolderMode()) != 0)
+        return systemFailure(errno);
+    return {};
+}
+
+unsigned PosixFolderFileSystem::defaultFolderMode()
+{
+    // Read from /proc, which leaves the process's umask alone; set-and-restore
+    // would race with other threads creating files.
+    QFile status(u"/proc/self/status"_s);
+    if (status.open(QIODevice::ReadOnly)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return 0777u & ~mask;
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0777u & ~unsigned(mask);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The folder lock's file system on POSIX: names are kept verbatim, a rename never
+// replaces, and a locked folder has no access bits.
+
+#include "utilities/core/FolderFileSystem.h"
+
+class PosixFolderFileSystem final : public FolderFileSystem
+{
+public:
+    std::optional<QList<DirectoryEntry>> entries(const QString &folder) const override;
+    bool resolves(const QString &path) const override;
+    Status renameNoReplace(const QString &from, const QString &to) override;
+    Status setLockedAccess(const QString &path, bool locked) override;
+
+    // The mode a new folder of this user gets (0777 less the umask).
+    static unsigned defaultFolderMode();
+};
