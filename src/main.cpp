@@ -8,6 +8,10 @@
 
 int main(int argc, char *argv[])
 {
+    // GStreamer builds a new GL display each time the video goes full screen, and
+    // GLib's slice allocator crashes after a few of them; plain malloc does not.
+    if (!qEnvironmentVariableIsSet("G_SLICE"))
+        qputenv("G_SLICE", "always-malloc");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vossfelArduneTuvello"));
     // The program speaks Chinese: Qt's own buttons (确定, 是, 否, 取消) too.

@@ -39,6 +39,10 @@ void pressEsc()
 
 int main(int argc, char **argv)
 {
+    // Full-screen switches rebuild GStreamer's GL display; GLib's slice allocator
+    // crashes after a few of them, plain malloc does not.
+    if (!qEnvironmentVariableIsSet("G_SLICE"))
+        qputenv("G_SLICE", "always-malloc");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
