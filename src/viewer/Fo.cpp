@@ -1,6 +1,6 @@
 #include "viewer/Fo.h"
 
-#include "shell/core/Settings.h"
+#include "base/Settings.h"
 #include "viewer/ComponentNotice.h"
 #include "viewer/ReelpaneSlot.h"
 #include "viewer/core/FileAddress.h"

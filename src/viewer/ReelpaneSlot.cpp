@@ -1,8 +1,7 @@
 #include "viewer/ReelpaneSlot.h"
 
-#include "ComponentFactory.h"
-#include "ComponentRegistry.h"
 #include "viewer/ComponentNotice.h"
+#include "videoctl/host/ComponentFactory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,12 +13,14 @@ namespace {
 
 Outcome<QWidget *> createControl(QWidget *parent)
 {
-    if (!ComponentRegistry::lookup(ReelpaneSlot::ProgId)) {
-        // the library ships beside the program; the bare name lets the loader add prefix and suffix
-        const QString library = QDir(QCoreApplication::applicationDirPath()).filePath(u"Reelkit"_s);
-        if (const Status registered = ComponentFactory::registerLibrary(library); !registered)
-            return registered.failure();
-    }
+    auto control = ComponentFactory::createControl(ReelpaneSlot::ProgId, parent);
+    if (control)
+        return control;
+    // Not registered (or registered where it no longer is): register the library that ships
+    // beside the program; the bare name lets the loader add prefix and suffix.
+    const QString library = QDir(QCoreApplication::applicationDirPath()).filePath(u"Reelkit"_s);
+    if (const Status registered = ComponentFactory::registerLibrary(library); !registered)
+        return registered.failure();
     return ComponentFactory::createControl(ReelpaneSlot::ProgId, parent);
 }
 

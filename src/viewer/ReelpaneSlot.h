@@ -1,6 +1,6 @@
 #pragma once
 // The place of the video control in the viewer. The control is found by its ProgID
-// "Reelkit.Reelpane" (the library beside the program is registered first when nothing is),
+// "Reelkit.Reelpane" (the library beside the program is registered first when that fails),
 // made through its class factory and driven only through its meta-object.
 
 #include <QPointer>

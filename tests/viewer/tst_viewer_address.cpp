@@ -2,7 +2,7 @@
 // server and the embedded store hand back for it), the resize arithmetic and Ruffle's settings.
 
 #include "ViewerTestSupport.h"
-#include "shell/core/SettingsLoader.h"
+#include "base/SettingsLoader.h"
 #include "viewer/core/AddressFetch.h"
 #include "viewer/core/FileAddress.h"
 #include "viewer/core/FoLayout.h"

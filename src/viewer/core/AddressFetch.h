@@ -1,7 +1,7 @@
 #pragma once
 // Reads the whole body behind a file address (http:// or file://) without blocking the window.
 
-#include "shell/core/Outcome.h"
+#include "base/Outcome.h"
 
 #include <QByteArray>
 #include <QObject>

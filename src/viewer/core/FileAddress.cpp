@@ -1,6 +1,6 @@
 #include "viewer/core/FileAddress.h"
 
-#include "operations/store/FileNameCheck.h"
+#include "store/FileNameCheck.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The web address of a stored file: the upload base followed by the name as one path segment.
 
-#include "shell/core/Outcome.h"
+#include "base/Outcome.h"
 
 #include <QString>
 #include <QUrl>
