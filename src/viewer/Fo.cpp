@@ -5,7 +5,9 @@
 #include "viewer/ReelpaneSlot.h"
 #include "viewer/core/FileAddress.h"
 #include "viewer/core/FoLayout.h"
+#if VAT_VIEWER_DOCUMENT_FRAME
 #include "viewer/document/DocumentFrame.h"
+#endif
 #include "viewer/flash/FlashPlayer.h"
 #include "viewer/media/MediaPane.h"
 
@@ -38,6 +40,9 @@ Fo::Fo(const ViewerContext &context, const QString &fileName, QWidget *parent)
     Command1->resize(Command1->sizeHint());
     Command1->raise();
     m_notice = new ComponentNotice(this);
+    for (QWidget *control : std::initializer_list<QWidget *>{Reelpane1, WindowsMediaPlayer1, Picture2,
+                                                            ShockwaveFlash1, Picture1, Command1})
+        m_placed.insert(control->objectName(), control);
     connect(Command1, &QPushButton::clicked, this, &Fo::save);
 
     load();
@@ -78,11 +83,14 @@ void Fo::load()
         Command1->hide();
         break;
     case ViewerComponent::DocumentFrame:
+#if VAT_VIEWER_DOCUMENT_FRAME
         FramerControl1 = new DocumentFrame(Picture1);
         FramerControl1->setObjectName(u"FramerControl1"_s);
+        m_placed.insert(FramerControl1->objectName(), FramerControl1);
         FramerControl1->setPrompter(m_context.prompter);
         if (address)
             FramerControl1->load(m_address);
+#endif
         setWindowTitle(DocumentCaption);
         Reelpane1->hide();
         Picture2->hide();
@@ -101,6 +109,7 @@ void Fo::load()
 
 void Fo::save()
 {
+#if VAT_VIEWER_DOCUMENT_FRAME
     if (!FramerControl1 || !m_address.isValid())
         return;
     SaveBackTarget target;
@@ -112,17 +121,14 @@ void Fo::save()
     target.fileName = m_fileName;
     // the frame shows its own failures
     (void)FramerControl1->saveBack(target);
+#endif
 }
 
 void Fo::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    QWidget *controls[] = {Reelpane1, WindowsMediaPlayer1, Picture2, ShockwaveFlash1,
-                           Picture1, FramerControl1, Command1};
-    for (const FoPlacement &step : FoLayout::arrange(event->size(), Command1->size())) {
-        for (QWidget *control : controls)
-            if (control && control->objectName() == step.control)
-                control->setGeometry(step.geometry);
-    }
+    for (const FoPlacement &step : FoLayout::arrange(event->size(), Command1->size()))
+        if (QWidget *control = m_placed.value(step.control))
+            control->setGeometry(step.geometry);
     m_notice->setGeometry(rect());
 }

@@ -5,6 +5,7 @@
 #include "viewer/ViewerContext.h"
 #include "viewer/core/ViewerKind.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -61,4 +62,6 @@ private:
     MediaPane *WindowsMediaPlayer1 = nullptr;
     QPushButton *Command1 = nullptr;
     ComponentNotice *m_notice = nullptr;
+    // the controls the resize arithmetic places, by name
+    QHash<QString, QPointer<QWidget>> m_placed;
 };

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -16,6 +17,28 @@
 #endif
 
 using namespace Qt::StringLiterals;
+
+PrivateSettings::PrivateSettings()
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    m_previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+}
+
+PrivateSettings::~PrivateSettings()
+{
+    if (m_hadPrevious)
+        qputenv("XDG_CONFIG_HOME", m_previous);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+bool PrivateSettings::ok() const
+{
+    // QSettings fixes its folder on first use
+    const QSettings probe(QSettings::UserScope, u"Reelkit"_s, u"Reelkit"_s);
+    return m_dir.isValid() && probe.fileName().startsWith(m_dir.path());
+}
 
 UploadServer::~UploadServer()
 {

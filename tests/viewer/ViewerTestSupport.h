@@ -7,6 +7,24 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+// Points the user's settings (where components are registered) at a private folder for the
+// life of the object. Make it before anything reads QSettings.
+class PrivateSettings
+{
+public:
+    PrivateSettings();
+    ~PrivateSettings();
+    PrivateSettings(const PrivateSettings &) = delete;
+    PrivateSettings &operator=(const PrivateSettings &) = delete;
+
+    bool ok() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
 class UploadServer
 {
 public:
