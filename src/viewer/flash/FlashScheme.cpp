@@ -11,6 +11,12 @@
 
 using namespace Qt::StringLiterals;
 
+// The page is a resource of a static library: nothing pulls it in unless asked.
+static void initPageResource()
+{
+    Q_INIT_RESOURCE(flash);
+}
+
 namespace FlashScheme {
 
 void registerOnce()
@@ -19,6 +25,7 @@ void registerOnce()
     if (registered)
         return;
     registered = true;
+    initPageResource();
     QWebEngineUrlScheme scheme(Name);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // XMLHttpRequest reaches the scheme only when it counts as CORS-enabled
