@@ -141,6 +141,19 @@ void OfficeKit::closeDocument()
         send(Kind::Close);
 }
 
+void OfficeKit::stop()
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(3000);
+        m_process->deleteLater();
+        m_process = nullptr;
+    }
+    if (m_state != State::NotStarted)
+        forget(u"stopped"_s);
+}
+
 void OfficeKit::send(Kind kind, const QByteArray &bytes)
 {
     if (m_state == State::NotStarted || m_state == State::Failed)
@@ -194,17 +207,14 @@ void OfficeKit::dispatch(const Message &message)
         emit ready();
         return;
     case Kind::KitFailed: {
-        answered();
         QString reason;
         in >> reason;
         qCWarning(lcKit) << "office kit unavailable:" << reason;
+        // The helper exits by itself; processEnded() tidies up after it.
         m_queued.clear();
         m_waiting = 0;
         m_watchdog.stop();
         m_state = State::Failed;
-        m_process->disconnect(this);
-        m_process->deleteLater();
-        m_process = nullptr;
         emit unavailable(reason);
         return;
     }
@@ -285,14 +295,7 @@ void OfficeKit::dispatch(const Message &message)
 void OfficeKit::hung()
 {
     qCWarning(lcKit) << "office kit helper stopped answering; ending it";
-    if (m_process) {
-        m_process->disconnect(this);
-        m_process->kill();
-        m_process->waitForFinished(3000);
-        m_process->deleteLater();
-        m_process = nullptr;
-    }
-    forget(u"hung"_s);
+    stop();
 }
 
 void OfficeKit::processEnded()
@@ -302,9 +305,12 @@ void OfficeKit::processEnded()
     qCWarning(lcKit) << "office kit helper ended:" << m_process->exitStatus()
                      << m_process->exitCode() << m_process->errorString();
     const bool neverStarted = m_state == State::Starting;
+    const bool failed = m_state == State::Failed;
     m_process->disconnect(this);
     m_process->deleteLater();
     m_process = nullptr;
+    if (failed)
+        return; // said so already
     if (neverStarted) {
         m_queued.clear();
         m_waiting = 0;

@@ -59,6 +59,8 @@ public:
     void setPart(int part);
     quint32 save(const QString &path, const QString &format);
     void closeDocument();
+    // Ends the helper; the next request starts a fresh one.
+    void stop();
 
 signals:
     void ready();
