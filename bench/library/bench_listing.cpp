@@ -3,14 +3,14 @@
 // Prints the ratios (ours / bare) and the memory the listed rows take.
 
 #include "ScriptedPrompter.h"
+#include "base/Clock.h"
+#include "base/LibraryConnection.h"
 #include "library/FileListModel.h"
 #include "library/FileQueries.h"
 #include "library/FolderTree.h"
 #include "library/LibrarySchema.h"
-#include "shell/core/LibraryConnection.h"
 #include "shell/ui/Formwl.h"
-#include "operations/store/LocalFileStore.h"
-#include "shell/core/Clock.h"
+#include "store/LocalFileStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

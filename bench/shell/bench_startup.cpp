@@ -2,12 +2,12 @@
 // library. The yardstick is the splash's own three 150 ms steps (the floor).
 
 #include "ScriptedPrompter.h"
+#include "base/Clock.h"
+#include "base/LibraryConnection.h"
 #include "library/LibrarySchema.h"
-#include "shell/core/LibraryConnection.h"
 #include "shell/startup/frmSplash.h"
 #include "shell/ui/Formwl.h"
-#include "operations/store/LocalFileStore.h"
-#include "shell/core/Clock.h"
+#include "store/LocalFileStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

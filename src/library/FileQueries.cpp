@@ -1,6 +1,6 @@
 #include "library/FileQueries.h"
 
-#include "shell/core/LibraryConnection.h"
+#include "base/LibraryConnection.h"
 
 #include <QDate>
 #include <QHash>

@@ -2,8 +2,8 @@
 // The read-only queries over lbname behind the file grid: a folder's listing,
 // the files shared with everybody, and the keyword search among those.
 
+#include "base/Outcome.h"
 #include "library/FileRow.h"
-#include "shell/core/Outcome.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "library/FolderTree.h"
 
-#include "shell/core/LibraryConnection.h"
+#include "base/LibraryConnection.h"
 
 #include <QHash>
 #include <QSet>

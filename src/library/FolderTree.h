@@ -2,8 +2,8 @@
 // The account's folders in the order a tree can take them: every node after its
 // parent, whatever order the database returned the rows in.
 
+#include "base/Outcome.h"
 #include "library/Records.h"
-#include "shell/core/Outcome.h"
 
 #include <QList>
 

@@ -2,8 +2,8 @@
 // Creates and versions the tables of a library database of our own (the embedded
 // SQLite file, or a PostgreSQL server). The school's SQL Server keeps its own tables.
 
-#include "shell/core/Outcome.h"
-#include "shell/core/Settings.h"
+#include "base/Outcome.h"
+#include "base/Settings.h"
 
 #include <QSqlDatabase>
 

@@ -2,7 +2,7 @@
 // Test double of the clock: a fixed day and the times of day a test sets, read in
 // turn (the last one stays once the list is used up).
 
-#include "shell/core/Clock.h"
+#include "base/Clock.h"
 
 #include <QList>
 

@@ -2,8 +2,8 @@
 
 #include "StoreTestFiles.h"
 #include "library/LibrarySchema.h"
-#include "operations/store/FtpFileStore.h"
-#include "operations/store/LocalFileStore.h"
+#include "store/FtpFileStore.h"
+#include "store/LocalFileStore.h"
 
 #include <QDir>
 #include <QSqlError>

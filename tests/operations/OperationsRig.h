@@ -10,8 +10,8 @@
 #include "TestDatabase.h"
 #include "fixtures/ftp/FtpServerFixture.h"
 #include "library/Records.h"
-#include "operations/core/LibraryOperations.h"
-#include "operations/store/FileStore.h"
+#include "operations/LibraryOperations.h"
+#include "store/FileStore.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,7 @@
 // calling thread. A test may cancel a transfer, or break something, from the
 // progress callback, and may act right after the transfer ends.
 
-#include "operations/core/MainWindowPort.h"
+#include "operations/MainWindowPort.h"
 
 #include <QStringList>
 

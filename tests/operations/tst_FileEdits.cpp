@@ -4,8 +4,8 @@
 #include "OperationsRig.h"
 #include "StoreTestFiles.h"
 #include "library/FileQueries.h"
-#include "operations/store/FileNameCheck.h"
-#include "operations/store/StoreMessages.h"
+#include "store/FileNameCheck.h"
+#include "store/StoreMessages.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "OperationsRig.h"
 #include "StoreTestFiles.h"
-#include "operations/store/StoreMessages.h"
+#include "store/StoreMessages.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,8 +7,8 @@
 #include "PrivatePgServer.h"
 #include "StoreTestFiles.h"
 #include "library/LibrarySchema.h"
-#include "operations/store/PartFile.h"
-#include "operations/store/StoreMessages.h"
+#include "store/PartFile.h"
+#include "store/StoreMessages.h"
 
 #include <QDir>
 #include <QSqlQuery>

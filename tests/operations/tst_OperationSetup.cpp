@@ -3,10 +3,10 @@
 
 #include "OperationsRig.h"
 #include "StoreTestFiles.h"
-#include "operations/core/CheckOperationAccess.h"
-#include "operations/core/FileStoreFactory.h"
-#include "operations/store/LocalFileStore.h"
-#include "operations/store/StoreError.h"
+#include "operations/CheckOperationAccess.h"
+#include "operations/FileStoreFactory.h"
+#include "store/LocalFileStore.h"
+#include "store/StoreError.h"
 
 #include <QTemporaryDir>
 #include <QTest>

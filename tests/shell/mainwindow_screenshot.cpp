@@ -3,9 +3,9 @@
 
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "base/Clock.h"
 #include "shell/ui/Formwl.h"
-#include "operations/store/LocalFileStore.h"
-#include "shell/core/Clock.h"
+#include "store/LocalFileStore.h"
 
 #include <QDir>
 

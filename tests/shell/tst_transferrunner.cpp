@@ -1,9 +1,9 @@
 // A transfer runs off the window thread: the window keeps working, the busy
 // window shows progress, and its cancel button stops the transfer.
 
-#include "operations/store/TransferControl.h"
 #include "shell/ui/ForBar.h"
 #include "shell/ui/TransferRunner.h"
+#include "store/TransferControl.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // Test double for the person at the screen: answers dialogs from a script and
 // records everything shown (text, title, buttons, icon).
 
-#include "shell/core/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QList>
 #include <QStringList>

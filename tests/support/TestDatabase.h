@@ -4,8 +4,8 @@
 // ("sqlite" or "psql"). The PostgreSQL server is the one scripts/pg-server started
 // (VAT_PG_HOST, VAT_PG_PORT, VAT_PG_USER, VAT_PG_PASSWORD).
 
-#include "shell/core/LibraryConnection.h"
-#include "shell/core/Settings.h"
+#include "base/LibraryConnection.h"
+#include "base/Settings.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 // The desktop launcher of the program: a desktop entry file in the user's
 // desktop folder, rewritten on every start.
 
-#include "shell/core/Outcome.h"
+#include "base/Outcome.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 #include "shell/ui/AppStart.h"
 
+#include "base/Clock.h"
+#include "base/LibraryConnection.h"
+#include "base/SettingsLoader.h"
 #include "library/LibrarySchema.h"
-#include "operations/core/FileStoreFactory.h"
-#include "operations/store/FileStore.h"
-#include "shell/core/Clock.h"
-#include "shell/core/LibraryConnection.h"
-#include "shell/core/SettingsLoader.h"
+#include "operations/FileStoreFactory.h"
 #include "shell/startup/frmSplash.h"
 #include "shell/ui/Formwl.h"
 #include "shell/ui/QtPrompter.h"
+#include "store/FileStore.h"
 
 #include <QDir>
 #include <QMessageBox>

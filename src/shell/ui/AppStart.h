@@ -2,7 +2,7 @@
 // Start-up: settings, the embedded default's folders, the library connection,
 // the splash and then the main window. Owns what lives for the whole run.
 
-#include "shell/core/Settings.h"
+#include "base/Settings.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The main window: folder tree on the left, file grid on the right, the toolbar,
 // menus and status bar. It lists and searches; operations act through it.
 
-#include "operations/core/MainWindowPort.h"
+#include "operations/MainWindowPort.h"
 #include "shell/layout/MainWindowLayout.h"
 
 #include <QMainWindow>

@@ -3,12 +3,12 @@
 
 #include "shell/ui/Formwl.h"
 
+#include "base/LibraryConnection.h"
+#include "base/Prompter.h"
+#include "base/Settings.h"
 #include "library/FileListModel.h"
 #include "library/FileQueries.h"
 #include "library/FolderTree.h"
-#include "shell/core/LibraryConnection.h"
-#include "shell/core/Prompter.h"
-#include "shell/core/Settings.h"
 #include "shell/ui/FolderTreeItem.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "shell/ui/Formwl.h"
 
-#include "operations/core/LibraryOperations.h"
+#include "operations/LibraryOperations.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 // The prompter that shows real Qt dialogs, parented to the main window.
 
-#include "shell/core/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QPointer>
 

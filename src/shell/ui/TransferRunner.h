@@ -3,8 +3,8 @@
 // so the windows keep painting; progress goes to the busy window, whose cancel
 // button stops the transfer.
 
-#include "operations/store/TransferControl.h"
-#include "shell/core/Outcome.h"
+#include "base/Outcome.h"
+#include "store/TransferControl.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // The host's side of in-process components: register a library file, and create a control by
 // its ProgID without linking the library. The control is then driven through its meta-object.
 
-#include "shell/core/Outcome.h"
+#include "base/Outcome.h"
 
 #include <QString>
 

@@ -1,0 +1,29 @@
+#pragma once
+// Finds and reads vossfelArduneTuvello.ini, or falls back to the embedded
+// default: a per-user SQLite library and a local file store, no server at all.
+
+#include "base/Outcome.h"
+#include "base/Settings.h"
+
+struct SettingsSources
+{
+    QString programDir; // where the executable lies
+    QString configDir;  // the user's config folder for this program
+    QString dataDir;    // the user's data folder for this program
+    QString userName;   // the login name, for the embedded account
+
+    static SettingsSources standard();
+};
+
+class SettingsLoader
+{
+public:
+    static inline const QString FileName = QStringLiteral("vossfelArduneTuvello.ini");
+
+    // The ini file in use: beside the program if there is one, else in the config folder;
+    // empty when neither exists.
+    static QString iniPath(const SettingsSources &sources);
+    static Outcome<Settings> load(const SettingsSources &sources);
+    // The account name the embedded default uses for a login name.
+    static QString embeddedAccountName(const QString &userName);
+};

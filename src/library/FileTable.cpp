@@ -1,0 +1,90 @@
+#include "library/FileTable.h"
+
+#include "library/LibraryMessages.h"
+#include "library/LibraryNames.h"
+
+#include "base/LibraryConnection.h"
+#include "library/SqlStatement.h"
+
+using namespace Qt::StringLiterals;
+
+Status FileTable::insert(const FileRecord &r)
+{
+    if (Status connected = m_connection.ConnectLibrary(); !connected)
+        return connected;
+    SqlStatement s(m_connection, u"INSERT INTO lbname (url, sx, path, us, lx, name, siz, bz, date) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    s.bind(r.url).bind(r.sx).bind(r.path).bind(r.us).bind(r.lx).bind(r.name).bind(r.siz).bind(r.bz);
+    s.bind(QVariant(r.date));
+    return s.exec(LibraryMessages::databaseWriteFailed());
+}
+
+Outcome<std::optional<OwnFile>> FileTable::firstOwn(const QString &account, const QString &name)
+{
+    if (Status connected = m_connection.ConnectLibrary(); !connected)
+        return connected.failure();
+    SqlStatement s(m_connection, u"SELECT id, us, name, lx, url, sx, path, siz, bz, date "
+                                 "FROM lbname WHERE us = ? AND name = ? ORDER BY id"_s);
+    s.bind(account).bind(name);
+    s.query().setForwardOnly(true);
+    if (Status done = s.exec(LibraryMessages::databaseReadFailed()); !done)
+        return done.failure();
+    QSqlQuery &q = s.query();
+    if (!q.next()) {
+        if (q.lastError().isValid()) {
+            m_connection.noteFailure(q.lastError());
+            return Failure{LibraryMessages::databaseReadFailed(), 0};
+        }
+        return std::optional<OwnFile>();
+    }
+    OwnFile own;
+    own.id = q.value(0).toLongLong();
+    own.record = FileRecord{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                            q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
+                            q.value(7).toString(), q.value(8).toString(), q.value(9).toDate()};
+    return std::optional<OwnFile>(own);
+}
+
+Outcome<int> FileTable::removeRow(qint64 id)
+{
+    if (Status connected = m_connection.ConnectLibrary(); !connected)
+        return connected.failure();
+    SqlStatement s(m_connection, u"DELETE FROM lbname WHERE id = ?"_s);
+    s.bind(QVariant(id));
+    if (Status done = s.exec(LibraryMessages::databaseWriteFailed()); !done)
+        return done.failure();
+    return s.query().numRowsAffected();
+}
+
+Outcome<int> FileTable::renameRow(qint64 id, const QString &newName)
+{
+    if (Status connected = m_connection.ConnectLibrary(); !connected)
+        return connected.failure();
+    SqlStatement s(m_connection, u"UPDATE lbname SET name = ? WHERE id = ?"_s);
+    s.bind(newName).bind(QVariant(id));
+    if (Status done = s.exec(LibraryMessages::databaseWriteFailed()); !done)
+        return done.failure();
+    return s.query().numRowsAffected();
+}
+
+Status FileTable::insertPersonShare(const QString &receiver, const FileRecord &own, QDate today)
+{
+    if (Status connected = m_connection.ConnectLibrary(); !connected)
+        return connected;
+    SqlStatement s(m_connection, u"INSERT INTO lbname (us, lx, name, siz, bz, date) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"_s);
+    s.bind(receiver).bind(LibraryNames::PersonFolder).bind(own.name).bind(own.siz).bind(own.bz);
+    s.bind(QVariant(today));
+    return s.exec(LibraryMessages::databaseWriteFailed());
+}
+
+Outcome<int> FileTable::markShared(qint64 id, QDate today)
+{
+    if (Status connected = m_connection.ConnectLibrary(); !connected)
+        return connected.failure();
+    SqlStatement s(m_connection, u"UPDATE lbname SET lx = ?, date = ? WHERE id = ?"_s);
+    s.bind(LibraryNames::SharedFolder).bind(QVariant(today)).bind(QVariant(id));
+    if (Status done = s.exec(LibraryMessages::databaseWriteFailed()); !done)
+        return done.failure();
+    return s.query().numRowsAffected();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The writes and look-ups of the operations on lbname. Rows are addressed by their
+// own id, so of two rows with the same name only the one meant is touched.
+
+#include "base/Outcome.h"
+#include "library/Records.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class LibraryConnection;
+
+struct OwnFile
+{
+    qint64 id = 0;
+    FileRecord record;
+};
+
+class FileTable
+{
+public:
+    explicit FileTable(LibraryConnection &connection) : m_connection(connection) {}
+
+    Status insert(const FileRecord &record);
+    // The account's first row of that name (the earliest stored), if any.
+    Outcome<std::optional<OwnFile>> firstOwn(const QString &account, const QString &name);
+    // The number of rows changed (0 when the row was gone meanwhile).
+    Outcome<int> removeRow(qint64 id);
+    Outcome<int> renameRow(qint64 id, const QString &newName);
+    // A row for the receiver marked "分享", copying name, size and note.
+    Status insertPersonShare(const QString &receiver, const FileRecord &own, QDate today);
+    // Marks the row "共享" in place and dates it today.
+    Outcome<int> markShared(qint64 id, QDate today);
+
+private:
+    LibraryConnection &m_connection;
+};

@@ -1,0 +1,174 @@
+#include "operations/FileTransfers.h"
+
+#include "library/LibraryNames.h"
+
+#include "base/Clock.h"
+#include "base/Settings.h"
+#include "library/FileRecordBuilder.h"
+#include "library/FileTable.h"
+#include "operations/MainWindowPort.h"
+#include "operations/OperationContext.h"
+#include "operations/OperationMessages.h"
+#include "store/FileNameCheck.h"
+#include "store/FileStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+void FileTransfers::StoreFile()
+{
+    OperationContext &c = m_context;
+    const std::optional<SelectedNode> node = c.window.selectedNode();
+    if (!node || node->text == c.settings.AccountName) {
+        c.tell(u"请将文件存储到子目录下！"_s);
+        return;
+    }
+    if (node->text.isEmpty()) {
+        c.tell(u"请在左下角输入备注或选定存储位置！"_s);
+        return;
+    }
+    if (node->text == LibraryNames::SharedFolder ||
+        node->text == LibraryNames::PersonFolder) {
+        c.tell(u"不能存储文件到'共享'或'分享'文件夹中！"_s);
+        return;
+    }
+
+    const int startTime = c.secondsNow();
+    c.window.minimize();
+    const QString localPath = c.prompter.openFileName(u""_s, u"所有文件 (*.*)"_s);
+    const QFileInfo local(localPath);
+    // A hidden file counts as missing, as a directory does.
+    if (localPath.isEmpty() || !local.isFile() || local.isHidden()) {
+        c.tellCaptioned(u"没有可以传送的文件!"_s, MessageIcon::Critical);
+        c.window.maximize();
+        return;
+    }
+    const QString name = local.fileName();
+    if (Status plain = FileNameCheck::plainName(name); !plain) {
+        c.tellFailure(plain.message());
+        c.window.maximize();
+        return;
+    }
+
+    c.window.showBusy();
+    c.tell(u"您要存储的文件为"_s + localPath + name);
+
+    // Every way out from here hides the busy window and maximises the main window.
+    auto endWith = [&c](const QString &failure) {
+        c.window.hideBusy();
+        if (!failure.isEmpty())
+            c.tellFailure(failure);
+        c.window.maximize();
+    };
+    if (Status opened = c.offWindow([&c] { return c.store.open(); }); !opened) {
+        endWith(OperationMessages::storeFailed(opened.message()));
+        return;
+    }
+    const Outcome<bool> taken = c.offWindow([&c, &name] { return c.store.exists(name); });
+    if (!taken) {
+        endWith(OperationMessages::storeFailed(taken.message()));
+        return;
+    }
+    if (taken.value()) {
+        c.tell(u"此文件已存在，请您换名后存储！"_s);
+        endWith({});
+        return;
+    }
+    FileStore &store = c.store;
+    const Status put =
+        c.window.runTransfer([&store, &localPath, &name](const TransferControl &control) {
+            return store.put(localPath, name, control);
+        });
+    c.store.close();
+    if (!put) {
+        endWith(OperationMessages::storeFailed(put.message()));
+        return;
+    }
+
+    const FileRecord record = FileRecordBuilder::build(
+        name, local.size(),
+        StoreTarget{c.settings.AccountName, c.settings.ServerUploadPath,
+                    c.window.CurrentFolderName(), c.window.ClickedNodePath(), c.window.text1(),
+                    c.clock.today()});
+    if (Status written = FileTable(c.connection).insert(record); !written) {
+        c.window.hideBusy();
+        undoUpload(name, written.message());
+        c.window.maximize();
+        return;
+    }
+
+    c.window.hideBusy();
+    c.tellCaptioned(u"存储完毕!"_s, MessageIcon::Information);
+    c.window.setText1(u""_s);
+    c.tell(u"此次存储耗时"_s + QString::number(c.secondsSince(startTime)) + u"秒！"_s);
+    c.window.maximize();
+}
+
+void FileTransfers::undoUpload(const QString &name, const QString &reason)
+{
+    OperationContext &c = m_context;
+    const Status removed = c.offWindow([&c, &name] { return c.store.remove(name); });
+    c.tellFailure(removed
+                      ? OperationMessages::storeRecordFailed(reason)
+                      : OperationMessages::storeRecordFailedUploadKept(reason, removed.message()));
+}
+
+void FileTransfers::DownloadFile()
+{
+    OperationContext &c = m_context;
+    if (!c.confirm(u"确定要下载文件？"_s))
+        return;
+    const QString name = c.window.currentText();
+    if (name.isEmpty()) {
+        c.tell(u"请选定要下载的文件！"_s);
+        return;
+    }
+    if (Status plain = FileNameCheck::plainName(name); !plain) {
+        c.tellFailure(plain.message());
+        return;
+    }
+
+    c.window.minimize();
+    const QString downloadFolder = QDir(c.settings.ProgramDir).filePath(u"Download"_s);
+    if (!QFileInfo(downloadFolder).isDir() && !QDir(c.settings.ProgramDir).mkdir(u"Download"_s)) {
+        c.tellFailure(OperationMessages::downloadFolderFailed(downloadFolder));
+        c.window.maximize();
+        return;
+    }
+    c.window.showBusy();
+
+    // The row only names the file in a message; a file of another account has none,
+    // and a look-up that fails only skips the message.
+    const Outcome<std::optional<OwnFile>> own =
+        FileTable(c.connection).firstOwn(c.settings.AccountName, name);
+    if (own && own.value())
+        c.tell(u"您下载的文件为"_s + own.value()->record.name);
+
+    const int startTime = c.secondsNow();
+    auto endWith = [&c](const QString &failure) {
+        c.window.hideBusy();
+        c.tellFailure(failure);
+        c.window.maximize();
+    };
+    if (Status opened = c.offWindow([&c] { return c.store.open(); }); !opened) {
+        endWith(OperationMessages::downloadFailed(opened.message()));
+        return;
+    }
+    const QString localPath = QDir(downloadFolder).filePath(name);
+    FileStore &store = c.store;
+    const Status got =
+        c.window.runTransfer([&store, &localPath, &name](const TransferControl &control) {
+            return store.get(name, localPath, control);
+        });
+    c.store.close();
+    if (!got) {
+        endWith(OperationMessages::downloadFailed(got.message()));
+        return;
+    }
+    c.window.hideBusy();
+    c.tell(u"下载成功"_s);
+    c.tell(u"此次下载耗时"_s + QString::number(c.secondsSince(startTime)) + u"秒！"_s);
+    c.window.maximize();
+}

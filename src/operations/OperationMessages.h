@@ -1,0 +1,36 @@
+#pragma once
+// The texts the operations show when something did not work: what failed, and
+// what was and was not changed. None of them holds a secret.
+
+#include <QString>
+
+namespace OperationMessages {
+QString storeFailed(const QString &reason);
+QString storeRecordFailed(const QString &reason);
+QString storeRecordFailedUploadKept(const QString &reason, const QString &removeReason);
+
+QString downloadFailed(const QString &reason);
+QString downloadFolderFailed(const QString &folder);
+
+QString deleteFailed(const QString &reason);
+QString deleteRecordFailed(const QString &name, const QString &reason);
+
+QString renameFailed(const QString &reason);
+QString renameRecordFailed(const QString &reason, const QString &oldName);
+QString renameRecordFailedNotUndone(const QString &reason, const QString &newName,
+                                    const QString &undoReason);
+
+QString folderCreateFailed(const QString &reason);
+QString folderDeleteFailed(const QString &reason);
+QString folderNotFound(const QString &name);
+QString parentFolderGone(const QString &name);
+
+QString shareFailed(const QString &reason);
+QString shareAllFailed(const QString &reason);
+
+QString avatarUnreadable(const QString &path);
+QString avatarEmpty();
+QString avatarNotPicture();
+QString avatarFailed(const QString &reason);
+QString avatarFileFailed(const QString &path);
+} // namespace OperationMessages

@@ -1,8 +1,0 @@
-#include "operations/core/LibraryOperations.h"
-
-LibraryOperations::LibraryOperations(const Settings &settings, LibraryConnection &connection,
-                                     FileStore &store, Prompter &prompter, Clock &clock,
-                                     MainWindowPort &window)
-    : m_context(settings, connection, store, prompter, clock, window)
-{
-}

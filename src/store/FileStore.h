@@ -1,0 +1,43 @@
+#pragma once
+// The flat store that holds every stored file under its bare name: five primitives
+// and the session calls. Results are values; a refused operation is always a failure.
+
+#include "base/Outcome.h"
+#include "store/TransferControl.h"
+
+#include <QString>
+
+class FileStore
+{
+public:
+    virtual ~FileStore() = default;
+
+    // Checks that the store can be reached (for FTP: connects and logs in), so a wrong
+    // setting or password shows at the first operation. The primitives do not need it.
+    virtual Status open() = 0;
+    // Releases what open() holds. Harmless when nothing is open.
+    virtual void close() = 0;
+
+    // true or false only when the store said so; a store that cannot tell fails.
+    virtual Outcome<bool> exists(const QString &name) = 0;
+    // Stores the local file as `name`; it appears under that name only once complete.
+    // An existing file of that name is replaced, so callers test exists() first.
+    virtual Status put(const QString &localPath, const QString &name,
+                       const TransferControl &control) = 0;
+    // Fetches `name` into localPath; an earlier local file is replaced only once the
+    // download is complete, and left as it was when it fails.
+    virtual Status get(const QString &name, const QString &localPath,
+                       const TransferControl &control) = 0;
+    // Deletes `name`; a name that is not there is a failure (NotFound).
+    virtual Status remove(const QString &name) = 0;
+    // Renames; refuses a new name that is already in the store (AlreadyExists).
+    virtual Status rename(const QString &oldName, const QString &newName) = 0;
+
+protected:
+    // Both names plain, and the new one not taken: what every rename checks first.
+    Status renameAllowed(const QString &oldName, const QString &newName);
+
+    FileStore() = default;
+    FileStore(const FileStore &) = delete;
+    FileStore &operator=(const FileStore &) = delete;
+};

@@ -1,0 +1,112 @@
+#include "store/StoreMessages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace StoreMessages {
+
+QString emptyName()
+{
+    return u"文件名不能为空！"_s;
+}
+
+QString nameWithSeparator(const QString &name)
+{
+    return u"文件名“%1”中含有路径分隔符（/ 或 \\），请换一个文件名！"_s.arg(name);
+}
+
+QString nameWithControl()
+{
+    return u"文件名中含有控制字符或换行符，请换一个文件名！"_s;
+}
+
+QString dotName()
+{
+    return u"文件名不能是“.”或“..”，请换一个文件名！"_s;
+}
+
+QString notFound(const QString &name)
+{
+    return u"文件库中没有文件“%1”！"_s.arg(name);
+}
+
+QString alreadyExists(const QString &name)
+{
+    return u"文件库中已有文件“%1”，请换一个文件名！"_s.arg(name);
+}
+
+QString cannotTell(const QString &name)
+{
+    return u"无法确定文件库中是否已有文件“%1”，请稍后再试！"_s.arg(name);
+}
+
+QString badSettings()
+{
+    return u"文件服务器的地址或端口设置无效，请检查设置！"_s;
+}
+
+QString storeFolderUnavailable(const QString &folder)
+{
+    return u"存储文件夹“%1”不存在或无法访问！"_s.arg(folder);
+}
+
+QString connectFailed(const QString &server)
+{
+    return u"无法连接文件服务器 %1，请检查服务器地址和网络！"_s.arg(server);
+}
+
+QString dataConnectFailed()
+{
+    return u"无法与文件服务器建立数据连接，请检查防火墙，或改用被动模式！"_s;
+}
+
+QString loginRefused()
+{
+    return u"文件服务器拒绝登录，请检查 FTP 用户名和密码！"_s;
+}
+
+QString timedOut()
+{
+    return u"文件服务器长时间没有响应，操作已停止，请稍后再试！"_s;
+}
+
+QString connectionLost()
+{
+    return u"与文件服务器的连接中断，文件没有传送完整！"_s;
+}
+
+QString tlsFailed()
+{
+    return u"无法与文件服务器建立加密连接（服务器不支持加密或证书无法验证）！"_s;
+}
+
+QString storeFull()
+{
+    return u"文件库空间不足（磁盘已满或超出配额），文件没有存储！"_s;
+}
+
+QString refused(const QString &name)
+{
+    return u"文件库拒绝了对文件“%1”的操作！"_s.arg(name);
+}
+
+QString localReadFailed(const QString &path)
+{
+    return u"无法读取本地文件“%1”！"_s.arg(path);
+}
+
+QString localWriteFailed(const QString &path)
+{
+    return u"无法写入本地文件“%1”（磁盘已满或没有写入权限），原有文件未改动！"_s.arg(path);
+}
+
+QString cancelled()
+{
+    return u"传输已取消！"_s;
+}
+
+QString other(int code)
+{
+    return u"文件操作失败（错误代码 %1），请稍后再试！"_s.arg(code);
+}
+
+} // namespace StoreMessages

@@ -1,0 +1,190 @@
+// Reading the settings file, the embedded default and the refusal of a
+// settings file whose secrets other users could read.
+
+#include "base/IniFile.h"
+#include "base/LibraryConnection.h"
+#include "base/SettingsLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void iniValuesAreLiteral_data();
+    void iniValuesAreLiteral();
+    void embeddedDefault();
+    void serverSettings();
+    void iniBesideProgramWins();
+    void secretsMustBePrivate_data();
+    void secretsMustBePrivate();
+    void badValues_data();
+    void badValues();
+    void odbcStringQuotesValues();
+
+private:
+    SettingsSources sources() const
+    {
+        return {m_dir->filePath(u"program"_s), m_dir->filePath(u"config"_s),
+                m_dir->filePath(u"data"_s), u"Zhang"_s};
+    }
+    void writeIni(const QString &dir, const QByteArray &text,
+                  QFileDevice::Permissions perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+    {
+        QDir().mkpath(dir);
+        QFile f(QDir(dir).filePath(SettingsLoader::FileName));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        QVERIFY(f.setPermissions(perms));
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSettings::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir().mkpath(m_dir->filePath(u"program"_s));
+}
+
+void TestSettings::iniValuesAreLiteral_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "FtpUser=teach"_ba << u"teach"_s;
+    QTest::newRow("comma stays") << "FtpUser=a,b"_ba << u"a,b"_s;
+    QTest::newRow("hash and semicolon inside") << "FtpUser=p#1;x"_ba << u"p#1;x"_s;
+    QTest::newRow("blanks around trimmed") << "  FtpUser =  teach  "_ba << u"teach"_s;
+    QTest::newRow("quotes keep inner blanks") << "FtpUser=\" a b \""_ba << u" a b "_s;
+    QTest::newRow("chinese") << "FtpUser=老师"_ba << u"老师"_s;
+    QTest::newRow("crlf line end") << "FtpUser=teach\r\n"_ba << u"teach"_s;
+    QTest::newRow("equals sign in value") << "FtpUser=a=b"_ba << u"a=b"_s;
+}
+
+void TestSettings::iniValuesAreLiteral()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    const IniFile ini = IniFile::parse("# comment\n[General]\n" + line);
+    QCOMPARE(ini.value(u"FtpUser"_s), expected);
+}
+
+void TestSettings::embeddedDefault()
+{
+    auto s = SettingsLoader::load(sources());
+    QVERIFY2(s.ok(), qPrintable(s.message()));
+    QVERIFY(s->embedded());
+    QCOMPARE(s->AccountName, u"zhang"_s);
+    QCOMPARE(s->Driver, DatabaseDriver::Sqlite);
+    QCOMPARE(s->DatabaseName, m_dir->filePath(u"data/library.sqlite"_s));
+    QCOMPARE(s->StoreDir, m_dir->filePath(u"data/store"_s));
+    QCOMPARE(s->UploadBaseUrl, QUrl::fromLocalFile(m_dir->filePath(u"data/store/"_s)).toString());
+    QCOMPARE(s->ApplicationTitle, u"vossfelArdune"_s);
+}
+
+void TestSettings::serverSettings()
+{
+    writeIni(m_dir->filePath(u"config"_s),
+             "ServerHost=library.school.example\nAccountName=wanglao\nDatabaseDriver=qpsql\n"
+             "DatabasePort=5433\nDatabasePassword=123456\nFtpPassive=true\n");
+    auto s = SettingsLoader::load(sources());
+    QVERIFY2(s.ok(), qPrintable(s.message()));
+    QVERIFY(!s->embedded());
+    QCOMPARE(s->Driver, DatabaseDriver::Postgres);
+    QCOMPARE(s->DatabasePort, 5433);
+    QCOMPARE(s->DatabaseUser, u"sa"_s);
+    QCOMPARE(s->DatabaseName, u"database"_s);
+    QVERIFY(s->FtpPassive);
+    QCOMPARE(s->UploadBaseUrl, u"http://library.school.example/upload/"_s);
+    QCOMPARE(s->SiteUrl, u"http://library.school.example"_s);
+    QCOMPARE(s->UpdatePackageUrl, u"http://library.school.example/images/VossfelBOX.rar"_s);
+    QCOMPARE(s->ServerUploadPath, u"f:\\vossfelzy\\web\\upload\\"_s);
+}
+
+void TestSettings::iniBesideProgramWins()
+{
+    writeIni(m_dir->filePath(u"config"_s), "AccountName=fromconfig\n");
+    writeIni(m_dir->filePath(u"program"_s), "AccountName=fromprogram\n");
+    auto s = SettingsLoader::load(sources());
+    QVERIFY(s.ok());
+    QCOMPARE(s->AccountName, u"fromprogram"_s);
+}
+
+void TestSettings::secretsMustBePrivate_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("perms");
+    QTest::addColumn<bool>("accepted");
+    const int owner = int(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int world = owner | int(QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QTest::newRow("private with secret") << "FtpPassword=654321\n"_ba << owner << true;
+    QTest::newRow("readable by others with secret") << "FtpPassword=654321\n"_ba << world << false;
+    QTest::newRow("readable by group with access code")
+        << "ManageAccessCode=abcdef\n"_ba << int(owner | QFileDevice::ReadGroup) << false;
+    QTest::newRow("readable by others without secrets") << "AccountName=li\n"_ba << world << true;
+}
+
+void TestSettings::secretsMustBePrivate()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, perms);
+    QFETCH(bool, accepted);
+    writeIni(m_dir->filePath(u"config"_s), text, QFileDevice::Permissions(perms));
+    auto s = SettingsLoader::load(sources());
+    QCOMPARE(s.ok(), accepted);
+    if (!accepted) {
+        QVERIFY(s.message().contains(u"其他用户也能读取"_s));
+        QVERIFY(s.message().contains(u"chmod 600"_s));
+        // The message names the file, never the secret.
+        QVERIFY(!s.message().contains(u"654321"_s));
+        QVERIFY(!s.message().contains(u"abcdef"_s));
+    }
+}
+
+void TestSettings::badValues_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("driver") << "DatabaseDriver=MYSQL\n"_ba
+                            << u"配置文件中 DatabaseDriver 的值“MYSQL”无效，应为 QSQLITE、QPSQL 或 QODBC。"_s;
+    QTest::newRow("port") << "FtpPort=70000\n"_ba
+                          << u"配置文件中 FtpPort 的值“70000”无效，应为 1 到 65535 之间的整数。"_s;
+    QTest::newRow("bool") << "FtpRequireTls=maybe\n"_ba
+                          << u"配置文件中 FtpRequireTls 的值“maybe”无效，应为 true 或 false。"_s;
+    QTest::newRow("server without account") << "ServerHost=h\n"_ba
+                                            << u"配置文件中没有设置 AccountName（本机使用的帐号）。"_s;
+}
+
+void TestSettings::badValues()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    writeIni(m_dir->filePath(u"config"_s), text);
+    auto s = SettingsLoader::load(sources());
+    QVERIFY(!s.ok());
+    QCOMPARE(s.message(), message);
+}
+
+void TestSettings::odbcStringQuotesValues()
+{
+    Settings s;
+    s.ServerHost = u"db.school"_s;
+    s.DatabasePort = 1433;
+    s.DatabaseName = u"database"_s;
+    s.DatabaseUser = u"sa"_s;
+    s.DatabasePassword = u"p;DRIVER={evil}"_s;
+    QCOMPARE(LibraryConnection::odbcConnectionString(s),
+             u"DRIVER={ODBC Driver 18 for SQL Server};SERVER=db.school,1433;DATABASE=database;"
+             "UID=sa;PWD={p;DRIVER={evil}}}"_s);
+    s.DatabasePassword = u" leading blank"_s;
+    QVERIFY(LibraryConnection::odbcConnectionString(s).endsWith(u"PWD={ leading blank}"_s));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
