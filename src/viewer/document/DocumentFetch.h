@@ -2,7 +2,7 @@
 // Fetches a document's address (http://, https:// or file://) into its working copy,
 // streaming to disk; finished() carries the failure to show, if any.
 
-#include "shell/core/Outcome.h"
+#include "base/Outcome.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "viewer/document/DocumentFramePrivate.h"
 
-#include "shell/core/Prompter.h"
+#include "base/Prompter.h"
 #include "viewer/document/DocumentCanvas.h"
 #include "viewer/document/DocumentFetch.h"
 #include "viewer/document/DocumentKind.h"

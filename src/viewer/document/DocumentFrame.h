@@ -5,7 +5,7 @@
 // mouse. Failures are shown in the frame; a document that brings the kit down leaves
 // the program running.
 
-#include "shell/core/Outcome.h"
+#include "base/Outcome.h"
 #include "viewer/document/SaveBackTarget.h"
 
 #include <QUrl>

@@ -2,8 +2,8 @@
 
 #include "viewer/document/DocumentFrame.h"
 
-#include "shell/core/Prompter.h"
-#include "shell/core/Settings.h"
+#include "base/Prompter.h"
+#include "base/Settings.h"
 #include "viewer/document/DocumentFramePrivate.h"
 #include "viewer/document/DocumentMessages.h"
 #include "viewer/document/SaveBack.h"

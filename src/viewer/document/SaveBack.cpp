@@ -1,10 +1,9 @@
 #include "viewer/document/SaveBack.h"
 
+#include "library/FileTable.h"
 #include "store/FileStore.h"
-#include "store/FileStoreFactory.h"
 #include "viewer/document/DocumentKind.h"
 #include "viewer/document/DocumentMessages.h"
-#include "viewer/document/FileOwnership.h"
 #include "viewer/document/OfficeKit.h"
 
 #include <QEventLoop>
@@ -27,7 +26,7 @@ Status SaveBack::checkOwner()
     if (!m_target.connection || m_target.account.isEmpty() || m_target.fileName.isEmpty())
         return Failure{DocumentMessages::noAccess(), NoAccess};
     const Outcome<bool> owns =
-        FileOwnership::ownsFile(*m_target.connection, m_target.account, m_target.fileName);
+        FileTable(*m_target.connection).ownsOriginal(m_target.account, m_target.fileName);
     if (!owns)
         return Failure{DocumentMessages::ownershipUnknown(owns.message())};
     if (!owns.value())
@@ -59,12 +58,7 @@ Status SaveBack::writeLocal(const QString &localPath)
 
 Status SaveBack::writeToStore(const QString &localPath)
 {
-    std::unique_ptr<FileStore> own;
     FileStore *store = m_target.store;
-    if (!store && m_target.settings) {
-        own = makeFileStore(*m_target.settings);
-        store = own.get();
-    }
     if (!store)
         return Failure{DocumentMessages::saveStoreFailed(m_target.fileName, {})};
     // The transfer runs off the window thread; the window keeps painting meanwhile.

@@ -4,7 +4,7 @@
 // (temporary name first, then a rename, so the real name never holds half a file).
 // Waits for the kit and the store without blocking the window's painting.
 
-#include "shell/core/Outcome.h"
+#include "base/Outcome.h"
 #include "viewer/document/SaveBackTarget.h"
 
 class OfficeKit;
