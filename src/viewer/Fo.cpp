@@ -5,9 +5,7 @@
 #include "viewer/ReelpaneSlot.h"
 #include "viewer/core/FileAddress.h"
 #include "viewer/core/FoLayout.h"
-#if VAT_VIEWER_DOCUMENT_FRAME
 #include "viewer/document/DocumentFrame.h"
-#endif
 #include "viewer/flash/FlashPlayer.h"
 #include "viewer/media/MediaPane.h"
 
@@ -83,14 +81,12 @@ void Fo::load()
         Command1->hide();
         break;
     case ViewerComponent::DocumentFrame:
-#if VAT_VIEWER_DOCUMENT_FRAME
         FramerControl1 = new DocumentFrame(Picture1);
         FramerControl1->setObjectName(u"FramerControl1"_s);
         m_placed.insert(FramerControl1->objectName(), FramerControl1);
         FramerControl1->setPrompter(m_context.prompter);
         if (address)
             FramerControl1->load(m_address);
-#endif
         setWindowTitle(DocumentCaption);
         Reelpane1->hide();
         Picture2->hide();
@@ -109,7 +105,6 @@ void Fo::load()
 
 void Fo::save()
 {
-#if VAT_VIEWER_DOCUMENT_FRAME
     if (!FramerControl1 || !m_address.isValid())
         return;
     SaveBackTarget target;
@@ -121,7 +116,6 @@ void Fo::save()
     target.fileName = m_fileName;
     // the frame shows its own failures
     (void)FramerControl1->saveBack(target);
-#endif
 }
 
 void Fo::resizeEvent(QResizeEvent *event)

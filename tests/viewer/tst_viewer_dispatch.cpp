@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "viewer/Fo.h"
 #include "viewer/ReelpaneSlot.h"
+#include "viewer/document/DocumentFrame.h"
 #include "viewer/flash/FlashPlayer.h"
 #include "viewer/media/MediaPane.h"
 
@@ -104,6 +105,9 @@ void TestViewerDispatch::dispatch()
         QVERIFY(fo->mediaPlayer()->URL().isEmpty());
         break;
     case ViewerComponent::DocumentFrame:
+        QVERIFY(fo->documentFrame());
+        QCOMPARE(fo->documentFrame()->parentWidget(), fo->findChild<QWidget *>(u"Picture1"_s));
+        QCOMPARE(fo->documentFrame()->address(), fo->address());
         QVERIFY(!fo->reelpane()->control());
         QVERIFY(fo->flashPlayer()->movie().isEmpty());
         QVERIFY(fo->mediaPlayer()->URL().isEmpty());

@@ -51,6 +51,11 @@ signals:
     void failed(const QString &message);
 
 private:
+    void fetched(const Status &result);
+    void showText(const QString &text);
+    void fail(const QString &text);
+    void offerElsewhere(const QString &text);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

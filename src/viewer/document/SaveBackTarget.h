@@ -13,7 +13,8 @@ struct SaveBackTarget
 {
     const Settings *settings = nullptr;
     LibraryConnection *connection = nullptr;
-    // The store to write through; when null, the one the settings name is used.
+    // The store to write through: the one storing uses (the shell makes it from the
+    // settings: the FTP server, or the embedded store folder).
     FileStore *store = nullptr;
     QString account;
     QString fileName;

@@ -1,0 +1,24 @@
+#pragma once
+// What a test reads off a document frame: its painted pixels, and waits for it.
+
+#include "viewer/document/DocumentFrame.h"
+
+#include <QImage>
+
+namespace FrameProbe {
+
+// Pixels dark enough to be ink (text, lines), not paper or the frame's background.
+inline int inkPixels(DocumentFrame &frame)
+{
+    const QImage image = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(line[x]) < 100)
+                ++ink;
+    }
+    return ink;
+}
+
+} // namespace FrameProbe
