@@ -162,7 +162,9 @@ void Formwl::onGridDoubleClick()
     }
     if (m_currentText.isEmpty())
         return;
-    auto *viewer = new Fo(ViewerContext{&m_settings, &m_connection, &m_store, &m_prompter}, m_currentText);
+    // its own window, owned by this one
+    auto *viewer = new Fo(ViewerContext{&m_settings, &m_connection, &m_store, &m_prompter},
+                          m_currentText, this);
     m_viewer = viewer;
     viewer->show();
 }
