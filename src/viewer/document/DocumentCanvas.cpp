@@ -177,7 +177,8 @@ void DocumentCanvas::paintEvent(QPaintEvent *)
         return;
     const QRect visible = visibleArea();
     const QPoint offset = -visible.topLeft();
-    painter.fillRect(QRect(offset, m_grid.documentPixels()), Qt::white);
+    // The desk the pages lie on; the tiles bring the pages themselves.
+    painter.fillRect(QRect(offset, m_grid.documentPixels()), QColor(0xdd, 0xdd, 0xdd));
     const QList<TileGrid::Piece> pieces = m_grid.visiblePieces(visible);
     for (const TileGrid::Piece &piece : pieces)
         painter.drawImage(piece.pixels.topLeft() + offset, *piece.image);

@@ -16,9 +16,12 @@ QString presentation(const QString &text)
  xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.presentation">
+<office:automatic-styles><style:style style:name="plain" style:family="graphic">
+<style:graphic-properties draw:fill="none" draw:stroke="none"/></style:style></office:automatic-styles>
 <office:body><office:presentation><draw:page draw:name="p1">
-<draw:frame svg:x="2cm" svg:y="2cm" svg:width="20cm" svg:height="5cm"><draw:text-box>
+<draw:frame draw:style-name="plain" svg:x="2cm" svg:y="2cm" svg:width="20cm" svg:height="5cm"><draw:text-box>
 <text:p>)"_s + text.toHtmlEscaped() + uR"(</text:p></draw:text-box></draw:frame></draw:page>
 </office:presentation></office:body></office:document>
 )"_s;

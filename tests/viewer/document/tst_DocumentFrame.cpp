@@ -100,8 +100,11 @@ void DocumentFrameTest::opensAndPaints()
     QVERIFY(open(frame, m_http->urlOf(name)));
     QVERIFY(frame.isShowingDocument());
     QCOMPARE(frame.statusText(), QString());
-    // The document's words are ink on the screen, not just white paper.
+    // The document's words are ink on the screen, not just white paper...
     QTRY_VERIFY_WITH_TIMEOUT(FrameProbe::inkPixels(frame) > 40, 20000);
+    // ...and what lies around the pages is painted too, not left as it was in memory.
+    QTest::qWait(1000);
+    QCOMPARE(FrameProbe::colouredPixels(frame), 0);
 }
 
 void DocumentFrameTest::helperGoneMidView_data()

@@ -231,7 +231,8 @@ void KitServer::paint(const QByteArray &bytes)
     in >> request >> x >> y >> width >> height;
     if (!in.ok() || !m_document || width <= 0 || height <= 0 || width > 4096 || height > 4096)
         return;
-    QByteArray pixels(qsizetype(width) * height * 4, Qt::Uninitialized);
+    // The kit paints the pages only; what lies between and beside them stays transparent.
+    QByteArray pixels(qsizetype(width) * height * 4, '\0');
     auto *canvas = reinterpret_cast<unsigned char *>(pixels.data());
     m_document->pClass->paintTile(m_document, canvas, width, height, x * TwipsPerPixel,
                                   y * TwipsPerPixel, width * TwipsPerPixel,
