@@ -3,14 +3,18 @@
 
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "FrameProbe.h"
+#include "OfficeSamples.h"
 #include "ViewerTestSupport.h"
 #include "base/Clock.h"
 #include "shell/ui/Formwl.h"
 #include "store/LocalFileStore.h"
 #include "viewer/Fo.h"
+#include "viewer/document/DocumentFrame.h"
 #include "viewer/media/MediaPane.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QDir>
 #include <QTableView>
@@ -32,6 +36,7 @@ private slots:
     void doubleClickOpensTheCurrentFile();
     void secondDoubleClickReplacesTheViewer();
     void noSelectedFileClosesTheViewerAndOpensNone();
+    void saveGoesToTheNameTheViewerOpened();
 
 private:
     QTableView *grid() const { return m_window->findChild<QTableView *>(u"LV"_s); }
@@ -78,12 +83,13 @@ void TestViewerGrid::init()
     m_db = std::make_unique<TestDatabase>();
     QVERIFY2(m_db->unavailable().isEmpty(), qPrintable(m_db->unavailable()));
     m_db->insertFolder(0, u"语文"_s, u"teacher"_s);
-    for (const QString &name : {u"板书 #1.png"_s, u"讲义.pdf"_s, u"第一课.flv"_s})
+    for (const QString &name : {u"板书 #1.png"_s, u"讲义.pdf"_s, u"第一课.flv"_s, u"教案.doc"_s, u"别的.doc"_s})
         QVERIFY(m_db->insertFile(u"teacher"_s, name, u"语文teacher\\语文"_s));
     m_settings = std::make_unique<Settings>(m_db->settings());
     m_settings->UploadBaseUrl = m_server.uploadBaseUrl();
     m_connection = m_db->connect();
-    m_store = std::make_unique<LocalFileStore>(QDir(m_settings->DataDir).filePath(u"store"_s));
+    // the store is the folder the web server serves, as on the school's server
+    m_store = std::make_unique<LocalFileStore>(m_server.folder());
     m_window = std::make_unique<Formwl>(*m_settings, *m_connection, m_prompter, *m_store, m_clock);
     m_window->load();
     m_window->show();
@@ -105,7 +111,7 @@ void TestViewerGrid::listEverything()
     QTreeWidgetItem *root = tree->topLevelItem(0);
     QVERIFY(root);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
-    QTRY_COMPARE(grid()->model()->rowCount(), 3);
+    QTRY_COMPARE(grid()->model()->rowCount(), 5);
 }
 
 QModelIndex TestViewerGrid::rowOf(const QString &name) const
@@ -169,6 +175,41 @@ void TestViewerGrid::noSelectedFileClosesTheViewerAndOpensNone()
     emit grid()->doubleClicked(grid()->model()->index(0, 0));
     QVERIFY(open.isNull());
     QVERIFY(viewers().isEmpty());
+}
+
+void TestViewerGrid::saveGoesToTheNameTheViewerOpened()
+{
+    OfficeSamples samples;
+    for (const QString &name : {u"教案.doc"_s, u"别的.doc"_s}) {
+        const QString problem = samples.make(m_server.folder(), name, u"Original text"_s);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    openRow(u"教案.doc"_s);
+    QTRY_COMPARE(viewers().size(), 1);
+    Fo *fo = viewers().first();
+    QCOMPARE(fo->windowTitle(), u"Vossfel office在线编辑"_s);
+    DocumentFrame *frame = fo->documentFrame();
+    QVERIFY(frame);
+    QSignalSpy shown(frame, &DocumentFrame::shown);
+    QVERIFY2(frame->isShowingDocument() || shown.wait(180000), qPrintable(frame->statusText()));
+    QWidget *canvas = frame->focusWidget();
+    QVERIFY(canvas);
+    const int before = FrameProbe::inkPixels(*frame);
+    QTest::keyClicks(canvas, u"Edited in the viewer "_s);
+    QVERIFY(QTest::qWaitFor([&] { return FrameProbe::inkPixels(*frame) > before + 50; }, 30000));
+
+    // another file chosen in the main window does not move where "保存" writes
+    const QModelIndex other = rowOf(u"别的.doc"_s);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(other).center());
+    QCOMPARE(m_window->currentText(), u"别的.doc"_s);
+    QVERIFY(fo->saveButton()->isVisible());
+    QTest::mouseClick(fo->saveButton(), Qt::LeftButton);
+
+    QCOMPARE(m_prompter.texts(), QStringList()); // a save that worked says nothing
+    const QString saved = samples.textOf(m_server.filePath(u"教案.doc"_s));
+    QVERIFY2(saved.contains(u"Edited in the viewer Original text"_s), qPrintable(saved));
+    const QString untouched = samples.textOf(m_server.filePath(u"别的.doc"_s));
+    QVERIFY2(!untouched.contains(u"Edited"_s) && untouched.contains(u"Original text"_s), qPrintable(untouched));
 }
 
 QTEST_MAIN(TestViewerGrid)
