@@ -86,12 +86,14 @@ QString Formwl::nodePath(const QTreeWidgetItem *item) const
     return texts.join(u'\\');
 }
 
-void Formwl::onTreeRelease(const QPoint &pos)
+void Formwl::onTreeRelease()
 {
     if (busy())
         return; // the running operation reads the selection when it ends
-    if (QTreeWidgetItem *hit = TV->itemAt(pos))
-        m_clickedNodePath = nodePath(hit);
+    // The path and the listing both follow the node that is current after the
+    // click, which need not be the one under the release (an expand arrow, blank space).
+    if (QTreeWidgetItem *current = TV->currentItem())
+        m_clickedNodePath = nodePath(current);
     listSelectedFolder();
 }
 
