@@ -82,10 +82,11 @@ void FileEdits::RenameFile()
     if (!entry || entry->isEmpty())
         return;
     const QString newName = *entry;
-    if (Status plain = FileNameCheck::plainName(newName); !plain) {
-        c.tellFailure(plain.message());
+    if (Status allowed = FileNameCheck::newName(newName); !allowed) {
+        c.tellFailure(allowed.message());
         return;
     }
+    // The old name only has to be safe to name: an older file called "a?" may be renamed away.
     if (!oldName.isEmpty()) {
         if (Status plain = FileNameCheck::plainName(oldName); !plain) {
             c.tellFailure(plain.message());

@@ -46,8 +46,9 @@ void FileTransfers::StoreFile()
         return;
     }
     const QString name = local.fileName();
-    if (Status plain = FileNameCheck::plainName(name); !plain) {
-        c.tellFailure(plain.message());
+    // A new name in the library: one every machine of the school can save.
+    if (Status allowed = FileNameCheck::newName(name); !allowed) {
+        c.tellFailure(allowed.message());
         c.window.maximize();
         return;
     }

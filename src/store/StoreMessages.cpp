@@ -24,6 +24,28 @@ QString dotName()
     return u"文件名不能是“.”或“..”，请换一个文件名！"_s;
 }
 
+QString nameNotUnicode()
+{
+    return u"文件名中含有无法识别的字符（不是有效的 Unicode 文字），请换一个文件名！"_s;
+}
+
+QString nameWithReserved(const QString &name)
+{
+    return u"文件名“%1”中含有 Windows 电脑不能保存的字符（< > : \" | ? *），请换一个文件名！"_s.arg(
+        name);
+}
+
+QString nameWithTrailingDot(const QString &name)
+{
+    return u"文件名“%1”以“.”或空格结尾，Windows 电脑不能保存，请换一个文件名！"_s.arg(name);
+}
+
+QString deviceName(const QString &name)
+{
+    return u"文件名“%1”是 Windows 的设备名（CON、PRN、AUX、NUL、COM1、LPT1 等），"
+           "不能用作文件名，请换一个文件名！"_s.arg(name);
+}
+
 QString notFound(const QString &name)
 {
     return u"文件库中没有文件“%1”！"_s.arg(name);

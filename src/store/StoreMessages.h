@@ -9,6 +9,10 @@ QString emptyName();
 QString nameWithSeparator(const QString &name);
 QString nameWithControl();
 QString dotName();
+QString nameNotUnicode();
+QString nameWithReserved(const QString &name);
+QString nameWithTrailingDot(const QString &name);
+QString deviceName(const QString &name);
 
 QString notFound(const QString &name);
 QString alreadyExists(const QString &name);

@@ -19,6 +19,8 @@ private slots:
     void init();
     void iniValuesAreLiteral_data();
     void iniValuesAreLiteral();
+    void byteOrderMarksAreDroppedFirst_data();
+    void byteOrderMarksAreDroppedFirst();
     void embeddedDefault();
     void serverSettings();
     void iniBesideProgramWins();
@@ -73,6 +75,43 @@ void TestSettings::iniValuesAreLiteral()
     QFETCH(QString, expected);
     const IniFile ini = IniFile::parse("# comment\n[General]\n" + line);
     QCOMPARE(ini.value(u"FtpUser"_s), expected);
+}
+
+// What an editor or a paste leaves behind: a mark at the start of a later line, or two.
+// Each goes before the line is trimmed or read. (One at the very start of the file
+// never reaches a line: decoding drops it.)
+void TestSettings::byteOrderMarksAreDroppedFirst_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("entries"); // "key=value" besides FtpPort=21, in key order
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("before a key") << bom + "FtpUser=a" << QStringList{u"FtpUser=a"_s};
+    QTest::newRow("before a blank and the equals sign") << bom + " =x" << QStringList{};
+    QTest::newRow("before a blank and a comment") << bom + " #c=x" << QStringList{};
+    QTest::newRow("before a tab and a semicolon comment") << bom + "\t;c=x" << QStringList{};
+    QTest::newRow("before a blank and a section") << bom + " [a=b]" << QStringList{};
+    QTest::newRow("before blanks and a key") << bom + "  FtpUser = a" << QStringList{u"FtpUser=a"_s};
+    QTest::newRow("two") << bom + bom + "FtpUser=a" << QStringList{u"FtpUser=a"_s};
+    QTest::newRow("after a blank") << " " + bom + "FtpUser=a" << QStringList{u"FtpUser=a"_s};
+    QTest::newRow("between blanks, before a comment") << "\t" + bom + " #FtpUser=a" << QStringList{};
+    QTest::newRow("two before a comment") << bom + bom + "#FtpUser=a" << QStringList{};
+    QTest::newRow("after a CR LF line")
+        << "\r\n" + bom + "FtpUser=a\r\n" + bom + " #FtpPassive=true" << QStringList{u"FtpUser=a"_s};
+    QTest::newRow("inside a value stays") << "FtpUser=a" + bom << QStringList{u"FtpUser=a\uFEFF"_s};
+}
+
+void TestSettings::byteOrderMarksAreDroppedFirst()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, entries);
+    const IniFile ini = IniFile::parse("FtpPort=21\n" + line);
+    QStringList keys = ini.keys();
+    keys.sort();
+    QStringList read;
+    for (const QString &key : std::as_const(keys))
+        read << key + u'=' + ini.value(key);
+    entries.prepend(u"FtpPort=21"_s);
+    QCOMPARE(read, entries);
 }
 
 void TestSettings::embeddedDefault()

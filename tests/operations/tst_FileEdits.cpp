@@ -198,6 +198,27 @@ private slots:
         QTest::newRow("entry ..") << u"plan.doc"_s << u"teacher"_s
                                   << std::optional<QString>(u".."_s)
                                   << Shown::failed(FileNameCheck::plainName(u".."_s).message());
+        // A lone surrogate would reach the store as "plan?.doc".
+        QTest::newRow("entry with a lone surrogate")
+            << u"plan.doc"_s << u"teacher"_s
+            << std::optional<QString>(u"plan"_s + QChar(0xD800) + u".doc"_s)
+            << Shown::failed(StoreMessages::nameNotUnicode());
+        // Names the school's Windows machines cannot save.
+        QTest::newRow("entry with a question mark")
+            << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u"plan?.doc"_s)
+            << Shown::failed(StoreMessages::nameWithReserved(u"plan?.doc"_s));
+        QTest::newRow("entry with a quote")
+            << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u"\"plan\".doc"_s)
+            << Shown::failed(StoreMessages::nameWithReserved(u"\"plan\".doc"_s));
+        QTest::newRow("entry with a trailing blank")
+            << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u"plan.doc "_s)
+            << Shown::failed(StoreMessages::nameWithTrailingDot(u"plan.doc "_s));
+        QTest::newRow("entry with a trailing dot")
+            << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u"plan."_s)
+            << Shown::failed(StoreMessages::nameWithTrailingDot(u"plan."_s));
+        QTest::newRow("entry a device name")
+            << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u"Aux.doc"_s)
+            << Shown::failed(StoreMessages::deviceName(u"Aux.doc"_s));
     }
     void renameChangesNothing()
     {
@@ -218,10 +239,18 @@ private slots:
         QCOMPARE(rig().storedNames(), (QStringList{u"plan.doc"_s, u"taken.doc"_s}));
     }
 
+    void renameUndoesTheStoreWhenTheRowCannotChange_data()
+    {
+        QTest::addColumn<QString>("oldName");
+        QTest::newRow("ordinary name") << u"plan.doc"_s;
+        // The way back may lead to a name no new file could take.
+        QTest::newRow("older name Windows cannot save") << u"plan?.doc"_s;
+    }
     void renameUndoesTheStoreWhenTheRowCannotChange()
     {
-        storeFile(u"plan.doc"_s);
-        select(u"plan.doc"_s);
+        QFETCH(QString, oldName);
+        storeFile(oldName);
+        select(oldName);
         QVERIFY(rig().refuse(u"UPDATE"_s, u"lbname"_s));
         rig().prompter.answerInput(u"new.doc"_s);
 
@@ -229,9 +258,65 @@ private slots:
 
         QCOMPARE(Shown::of(rig().prompter).last(),
                  Shown::failed(u"修改文件名失败：写入资料库失败，请稍后再试！\n"
-                               "文件的记录无法修改，已将文件库中的文件名改回“plan.doc”。"_s));
-        QCOMPARE(rig().files().first().name, u"plan.doc"_s);
-        QCOMPARE(rig().storedNames(), QStringList{u"plan.doc"_s});
+                               "文件的记录无法修改，已将文件库中的文件名改回“"_s +
+                               oldName + u"”。"_s));
+        QCOMPARE(rig().files().first().name, oldName);
+        QCOMPARE(rig().storedNames(), QStringList{oldName});
+        QCOMPARE(readBytes(rig().storedPath(oldName)), oldName.toUtf8());
+    }
+
+    // Rows stored by older clients may carry names no new file may take. Fetching,
+    // deleting and renaming them away is safe here, so it works; only the way back is shut.
+    void olderNamesStayReachable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("question mark") << u"a?"_s;
+        QTest::newRow("colon and asterisk") << u"10:30 *课表.doc"_s;
+        QTest::newRow("trailing dot") << u"notes."_s;
+        QTest::newRow("device name") << u"con.txt"_s;
+    }
+    void olderNamesStayReachable()
+    {
+        QFETCH(QString, name);
+        storeFile(name);
+        storeFile(u"keep.doc"_s);
+        select(name);
+
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+        rig().ops->DownloadFile();
+        QVERIFY(Shown::of(rig().prompter).contains(Shown::said(u"下载成功"_s)));
+        QCOMPARE(readBytes(QDir(rig().downloadFolder()).filePath(name)), name.toUtf8());
+
+        rig().prompter.clear();
+        rig().prompter.answerInput(u"renamed.doc"_s); // the code was answered by init()
+        rig().ops->RenameFile();
+        QCOMPARE(Shown::of(rig().prompter).last(), Shown::said(u"文件名修改完成！"_s));
+        QCOMPARE(rig().storedNames(), (QStringList{u"keep.doc"_s, u"renamed.doc"_s}));
+        QCOMPARE(readBytes(rig().storedPath(u"renamed.doc"_s)), name.toUtf8());
+
+        // Renaming it back is creating that name anew: refused.
+        select(u"renamed.doc"_s);
+        rig().prompter.clear();
+        rig().prompter.answerInput(OperationsRig::ManageCode);
+        rig().prompter.answerInput(name);
+        rig().ops->RenameFile();
+        QCOMPARE(Shown::of(rig().prompter).last(),
+                 Shown::failed(FileNameCheck::newName(name).message()));
+        QCOMPARE(rig().storedNames(), (QStringList{u"keep.doc"_s, u"renamed.doc"_s}));
+
+        // A second file of that name, deleted straight away.
+        storeFile(name);
+        select(name);
+        rig().prompter.clear();
+        rig().prompter.answerInput(OperationsRig::ManageCode);
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+        rig().ops->DeleteFile();
+        QCOMPARE(Shown::of(rig().prompter).last(), Shown::said(name + u"删除完成！"_s));
+        QCOMPARE(rig().storedNames(), (QStringList{u"keep.doc"_s, u"renamed.doc"_s}));
+        QStringList rows;
+        for (const FileRecord &row : rig().files())
+            rows << row.name;
+        QCOMPARE(rows, (QStringList{u"renamed.doc"_s, u"keep.doc"_s}));
     }
 
     // Every way a listed name could reach a path or a store command.
@@ -281,8 +366,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("spaces") << u"  lesson one  .doc"_s;
         QTest::newRow("chinese") << u"语文第一课 课件.ppt"_s;
-        QTest::newRow("quotes") << u"it's \"quoted\".txt"_s;
-        QTest::newRow("percent and hash") << u"100% #1 ?a=b&c.txt"_s;
+        QTest::newRow("quotes") << u"it's 'quoted'.txt"_s;
+        QTest::newRow("percent and hash") << u"100% #1 a=b&c.txt"_s;
         QTest::newRow("255 characters") << QString(251, u'x') + u".txt"_s;
     }
     void namesRoundTrip()

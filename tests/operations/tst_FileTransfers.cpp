@@ -118,8 +118,9 @@ private slots:
             << u"第一课的讲义"_s;
         QTest::newRow("short type, one byte, empty note")
             << u"x.c"_s << qint64(1) << u""_s << u"c"_s << u"0.000"_s << u""_s;
-        QTest::newRow("dot last, rounds up") << u"notes."_s << qint64(1048576 * 2 + 1048)
-                                             << u"备注"_s << u""_s << u"2.001"_s << u"备注"_s;
+        QTest::newRow("one-letter type, rounds up")
+            << u"notes.x"_s << qint64(1048576 * 2 + 1048) << u"备注"_s << u"x"_s << u"2.001"_s
+            << u"备注"_s;
     }
     void storeRecordsTheFile()
     {
@@ -160,6 +161,40 @@ private slots:
         QCOMPARE(r.date, QDate(2026, 9, 1));
         QCOMPARE(rig().storedNames(), QStringList{name});
         QCOMPARE(digestOf(rig().storedPath(name)), digestOf(path));
+    }
+
+    // A local file may carry a name the school's Windows machines cannot save; it is
+    // refused before the busy window, the store or the database see it.
+    void storeRefusesNamesWindowsCannotSave_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("question mark")
+            << u"why?.doc"_s << StoreMessages::nameWithReserved(u"why?.doc"_s);
+        QTest::newRow("colon") << u"10:30 课表.doc"_s
+                               << StoreMessages::nameWithReserved(u"10:30 课表.doc"_s);
+        QTest::newRow("asterisk") << u"*.txt"_s << StoreMessages::nameWithReserved(u"*.txt"_s);
+        QTest::newRow("trailing dot")
+            << u"notes."_s << StoreMessages::nameWithTrailingDot(u"notes."_s);
+        QTest::newRow("trailing blank")
+            << u"plan.doc "_s << StoreMessages::nameWithTrailingDot(u"plan.doc "_s);
+        QTest::newRow("device name") << u"CON.doc"_s << StoreMessages::deviceName(u"CON.doc"_s);
+        QTest::newRow("device name, lower case, no extension")
+            << u"com1"_s << StoreMessages::deviceName(u"com1"_s);
+    }
+    void storeRefusesNamesWindowsCannotSave()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        clickLessons();
+        rig().prompter.answerFile(rig().localFile(name, "lesson"));
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(Shown::of(rig().prompter), (QStringList{Shown::fileAsked(), Shown::failed(message)}));
+        QCOMPARE(rig().window.calls, (QStringList{u"minimize"_s, u"maximize"_s}));
+        QVERIFY(rig().files().isEmpty());
+        QCOMPARE(rig().storedNames(), QStringList());
     }
 
     void storeRefusesANameAnotherAccountStored()

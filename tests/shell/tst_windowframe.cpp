@@ -3,8 +3,12 @@
 #include <QTest>
 
 #include <array>
+#include <climits>
+#include <cmath>
 
 Q_DECLARE_METATYPE(FrameRect)
+using TrianglePoints = std::array<QPoint, 3>;
+Q_DECLARE_METATYPE(TrianglePoints)
 
 namespace {
 
@@ -19,12 +23,12 @@ QImage blankImage(int width, int height)
 }
 
 // One channel of the rectangle blend: the 16-bit value from + (to - from) * k / n.
-int blend(int from, int to, int k, int n)
+int blend(int from, int to, qint64 k, qint64 n)
 {
-    return (from * 256 + (to * 256 - from * 256) * k / n) >> 8;
+    return int((from * 256 + (to * 256 - from * 256) * k / n) >> 8);
 }
 
-QRgb blendRgb(QRgb from, QRgb to, int k, int n)
+QRgb blendRgb(QRgb from, QRgb to, qint64 k, qint64 n)
 {
     return qRgb(blend(qRed(from), qRed(to), k, n), blend(qGreen(from), qGreen(to), k, n),
                 blend(qBlue(from), qBlue(to), k, n));
@@ -58,6 +62,14 @@ private slots:
     void rectGradientCoversItsRectangleOnly_data();
     void rectGradientCoversItsRectangleOnly();
     void triangleIsClippedToTheImage();
+    void outlineForEveryRadius_data();
+    void outlineForEveryRadius();
+    void extremeOutlinesStayOnAScreen_data();
+    void extremeOutlinesStayOnAScreen();
+    void extremeSizesPaintTheSameCorner_data();
+    void extremeSizesPaintTheSameCorner();
+    void triangleBeyondAnyScreenIsNotDrawn_data();
+    void triangleBeyondAnyScreenIsNotDrawn();
 };
 
 void TestWindowFrame::translateOleColor_data()
@@ -249,6 +261,14 @@ void TestWindowFrame::rectGradientCoversItsRectangleOnly_data()
     QTest::newRow("clipped at the bottom right")
         << FrameRect{6, 6, 20, 20} << 1 << QRect(6, 6, 4, 4);
     QTest::newRow("outside") << FrameRect{12, 0, 20, 5} << 0 << QRect();
+    QTest::newRow("no width, far left") << FrameRect{INT_MIN, 0, INT_MIN, 5} << 1 << QRect();
+    QTest::newRow("far left") << FrameRect{INT_MIN, 0, INT_MIN + 3, 5} << 1 << QRect();
+    QTest::newRow("no height, far above") << FrameRect{0, INT_MIN, 5, INT_MIN} << 0 << QRect();
+    QTest::newRow("far right") << FrameRect{INT_MAX - 3, 0, INT_MAX, 5} << 0 << QRect();
+    QTest::newRow("every coordinate")
+        << FrameRect{INT_MIN, 0, INT_MAX, 5} << 0 << QRect(0, 0, 10, 5);
+    QTest::newRow("every coordinate, upwards")
+        << FrameRect{0, INT_MAX, 4, INT_MIN} << 1 << QRect(0, 0, 4, 10);
 }
 
 void TestWindowFrame::rectGradientCoversItsRectangleOnly()
@@ -268,9 +288,11 @@ void TestWindowFrame::rectGradientCoversItsRectangleOnly()
                 continue;
             }
             // Black at the first edge, growing one step per pixel across the rectangle.
-            const int span = dir == GradientDirection::Horizontal ? rect.right - rect.left
-                                                                  : rect.bottom - rect.top;
-            const int k = dir == GradientDirection::Horizontal ? x - rect.left : y - rect.top;
+            const qint64 span = dir == GradientDirection::Horizontal
+                                    ? qint64(rect.right) - rect.left
+                                    : qint64(rect.bottom) - rect.top;
+            const qint64 k = dir == GradientDirection::Horizontal ? qint64(x) - rect.left
+                                                                  : qint64(y) - rect.top;
             QCOMPARE(pixel, blendRgb(qRgb(0, 0, 0), White, k, span));
         }
     }
@@ -294,6 +316,157 @@ void TestWindowFrame::triangleIsClippedToTheImage()
     FillTriangleGradient(untouched, {QPoint(30, 30), QPoint(40, 30), QPoint(30, 40)}, {0, 0, 0});
     FillTriangleGradient(untouched, {QPoint(1, 1), QPoint(5, 5), QPoint(9, 9)}, {0, 0, 0});
     QCOMPARE(untouched, blankImage(20, 20));
+}
+
+namespace {
+// Pixels cut from the left of row y, or -1 when the row holds no pixel.
+int insetOfRow(const QRegion &region, int y, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        if (region.contains(QPoint(x, y)))
+            return x;
+    }
+    return -1;
+}
+} // namespace
+
+// The corner ellipses are 2R x 2R, cut down to the window where it is smaller; the
+// outline follows them row by row, whatever the radius.
+void TestWindowFrame::outlineForEveryRadius_data()
+{
+    QTest::addColumn<int>("W");
+    QTest::addColumn<int>("H");
+    QTest::addColumn<int>("R");
+    QTest::newRow("splash") << 393 << 183 << 10;
+    QTest::newRow("narrow, radius past half the width") << 4 << 9 << 4;
+    QTest::newRow("narrow, even width") << 5 << 9 << 4;
+    QTest::newRow("flat, radius past half the height") << 9 << 4 << 4;
+    QTest::newRow("tall") << 4 << 60 << 30;
+    QTest::newRow("radius past half the height") << 393 << 183 << 100;
+    QTest::newRow("radius past half the width") << 393 << 183 << 300;
+    QTest::newRow("circle") << 13 << 13 << 6;
+    QTest::newRow("three pixels") << 4 << 4 << 10;
+}
+
+void TestWindowFrame::outlineForEveryRadius()
+{
+    QFETCH(int, W);
+    QFETCH(int, H);
+    QFETCH(int, R);
+    const int width = W - 1;
+    const int height = H - 1;
+    const QRegion region = RoundWindowCorners(W, H, R);
+    QCOMPARE(region.boundingRect(), QRect(0, 0, width, height));
+
+    const double rx = std::min(width, 2 * R) / 2.0;
+    const double ry = std::min(height, 2 * R) / 2.0;
+    int outer = width; // the inset of the row before, walking in from the top
+    for (int y = 0; y < height; ++y) {
+        const QByteArray where = "row " + QByteArray::number(y);
+        const int inset = insetOfRow(region, y, width);
+        QVERIFY2(inset >= 0, where);
+        // One run of pixels, centred, mirrored top to bottom.
+        QVERIFY2(region.contains(QRect(inset, y, width - 2 * inset, 1)), where);
+        QVERIFY2(!region.contains(QPoint(width - inset, y)), where);
+        QCOMPARE(insetOfRow(region, height - 1 - y, width), inset);
+        if (y < height / 2) {
+            QVERIFY2(inset <= outer, where);
+            outer = inset;
+        }
+        // Within a pixel of the ellipse through the pixel centres.
+        const int fromEdge = std::min(y, height - 1 - y);
+        const double dy = std::max(0.0, ry - (fromEdge + 0.5));
+        const double chord = ry > 0 ? rx * std::sqrt(std::max(0.0, 1 - (dy / ry) * (dy / ry))) : rx;
+        const int ideal = int(std::ceil(rx - chord - 0.5));
+        const QByteArray detail = where + " inset " + QByteArray::number(inset) + " ideal " +
+                                  QByteArray::number(ideal);
+        QVERIFY2(std::abs(inset - ideal) <= 1, detail.constData());
+    }
+    // With a corner of three pixels or more each way, the outermost row is cut.
+    if (rx >= 1.5 && ry >= 1.5)
+        QVERIFY(!region.contains(QPoint(0, 0)));
+}
+
+void TestWindowFrame::extremeOutlinesStayOnAScreen_data()
+{
+    QTest::addColumn<int>("W");
+    QTest::addColumn<int>("H");
+    QTest::addColumn<int>("R");
+    QTest::addColumn<QRegion>("expected");
+    QTest::newRow("widest int") << INT_MAX << 100 << 10
+                                << RoundWindowCorners(32767, 100, 10);
+    QTest::newRow("largest int everywhere")
+        << INT_MAX << INT_MAX << INT_MAX << RoundWindowCorners(32767, 32767, 32767);
+    QTest::newRow("radius of the largest int")
+        << 393 << 183 << INT_MAX << RoundWindowCorners(393, 183, 196);
+    QTest::newRow("radius whose double is past int") << 393 << 183 << (1 << 30)
+                                                     << RoundWindowCorners(393, 183, 196);
+    QTest::newRow("negative radius") << 393 << 183 << -10 << QRegion(0, 0, 392, 182);
+    QTest::newRow("smallest int radius") << 393 << 183 << INT_MIN << QRegion(0, 0, 392, 182);
+    QTest::newRow("smallest int width") << INT_MIN << 183 << 10 << QRegion();
+    QTest::newRow("smallest int everywhere") << INT_MIN << INT_MIN << INT_MIN << QRegion();
+}
+
+void TestWindowFrame::extremeOutlinesStayOnAScreen()
+{
+    QFETCH(int, W);
+    QFETCH(int, H);
+    QFETCH(int, R);
+    QFETCH(QRegion, expected);
+    const QRegion region = RoundWindowCorners(W, H, R);
+    QCOMPARE(region, expected);
+    if (!expected.isEmpty())
+        QVERIFY(expected.boundingRect().right() < 32767);
+}
+
+// The top-left corner of a frame depends on the radius only: a window too large
+// for any screen paints it as a large one does, and nothing else.
+void TestWindowFrame::extremeSizesPaintTheSameCorner_data()
+{
+    QTest::addColumn<int>("W");
+    QTest::addColumn<int>("H");
+    QTest::newRow("largest int") << INT_MAX << INT_MAX;
+    QTest::newRow("largest int, less the radius") << INT_MAX - 10 << INT_MAX - 10;
+    QTest::newRow("past the largest screen") << (1 << 20) << (1 << 24);
+    QTest::newRow("wide and flat") << INT_MAX << 100;
+}
+
+void TestWindowFrame::extremeSizesPaintTheSameCorner()
+{
+    QFETCH(int, W);
+    QFETCH(int, H);
+    QImage expected = blankImage(40, 40);
+    PaintWindowFrame(expected, Back, 100, 100, 10);
+    QImage image = blankImage(40, 40);
+    PaintWindowFrame(image, Back, W, H, 10);
+    QCOMPARE(image, expected);
+}
+
+void TestWindowFrame::triangleBeyondAnyScreenIsNotDrawn_data()
+{
+    QTest::addColumn<TrianglePoints>("points");
+    QTest::addColumn<bool>("drawn");
+    using Points = TrianglePoints;
+    QTest::newRow("four million pixels across")
+        << Points{QPoint(-4000000, -10), QPoint(4000000, -10), QPoint(0, 4000000)} << true;
+    QTest::newRow("a vertex at the smallest int")
+        << Points{QPoint(INT_MIN, 0), QPoint(0, 10), QPoint(10, 0)} << false;
+    QTest::newRow("every corner of int")
+        << Points{QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MIN), QPoint(0, INT_MAX)} << false;
+    QTest::newRow("far below") << Points{QPoint(0, 0), QPoint(20, 0), QPoint(10, INT_MAX)}
+                               << false;
+}
+
+void TestWindowFrame::triangleBeyondAnyScreenIsNotDrawn()
+{
+    QFETCH(TrianglePoints, points);
+    QFETCH(bool, drawn);
+    QImage image = blankImage(30, 30);
+    FillTriangleGradient(image, points, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF});
+    QImage expected = blankImage(30, 30);
+    if (drawn)
+        expected.fill(White);
+    QCOMPARE(image, expected);
 }
 
 QTEST_GUILESS_MAIN(TestWindowFrame)

@@ -281,12 +281,16 @@ void StoreBehaviourTest::badNamesAreRefusedEverywhere_data()
     QTest::newRow("folder") << u"sub/x.txt"_s;
     QTest::newRow("command injection") << u"x.txt\r\nDELE keep.txt"_s;
     QTest::newRow("control character") << u"x\u0001.txt"_s;
+    // Sent as UTF-8, each would become "a?": the name of the file beside keep.txt.
+    QTest::newRow("lone high surrogate") << u"a"_s + QChar(0xD800);
+    QTest::newRow("lone low surrogate") << u"a"_s + QChar(0xDC00);
 }
 
 void StoreBehaviourTest::badNamesAreRefusedEverywhere()
 {
     QFETCH(QString, name);
-    seed({u"keep.txt"_s});
+    const QStringList kept = {u"a?"_s, u"keep.txt"_s};
+    seed(kept);
     const QString source = workPath(u"source.txt"_s);
     QVERIFY(writeBytes(source, "data"));
     const auto refused = [](const Failure &failure) {
@@ -300,7 +304,10 @@ void StoreBehaviourTest::badNamesAreRefusedEverywhere()
     QVERIFY(refused(m_store->rename(u"keep.txt"_s, name).failure()));
     QVERIFY(refused(m_store->rename(name, u"other.txt"_s).failure()));
 
-    QCOMPARE(entriesOf(storeFolder()), QStringList{u"keep.txt"_s});
+    // Nothing replaced, removed or renamed, and the stored files keep their bytes.
+    QCOMPARE(entriesOf(storeFolder()), kept);
+    for (const QString &stored : kept)
+        QCOMPARE(readBytes(storedPath(stored)), stored.toUtf8());
     QCOMPARE(entriesOf(m_work.path()), QStringList{u"source.txt"_s});
     QVERIFY(!QFileInfo::exists(QDir(storeFolder()).absoluteFilePath(u"../escaped.txt"_s)));
 }

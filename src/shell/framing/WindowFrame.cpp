@@ -9,6 +9,19 @@
 
 namespace {
 
+// Sizes and radii beyond a screen are taken as the largest one a window can have
+// (the 16-bit pixel sizes of the system's window calls); a negative one as none.
+constexpr int MaxExtent = 32767;
+
+int onScreen(int length)
+{
+    return std::clamp(length, 0, MaxExtent);
+}
+
+// Triangle corners farther out than this are no window's; within it every edge value,
+// and every edge value times a 16-bit channel, fits in 64 bits.
+constexpr qint64 MaxTriangleCoordinate = qint64(1) << 22;
+
 // Pixels cut from each row of the lower half of an ew x eh ellipse, from its
 // middle row down. The integer stepping (after A. Zingl's rasteriser) gives
 // the same pixels as the system's rounded-rectangle regions.
@@ -24,6 +37,8 @@ std::vector<int> lowerHalfInsets(int ew, int eh)
     qint64 err = stepX + stepY + a * a * oddB;
 
     std::vector<int> insets(static_cast<size_t>(eh - eh / 2), 0);
+    // Every row keeps at least the middle pixel (two when the width is even).
+    const int deepest = (ew - 1) / 2;
     int x = 0;
     size_t row = 0;
     while (x <= ew / 2) {
@@ -38,9 +53,12 @@ std::vector<int> lowerHalfInsets(int ew, int eh)
             stepY += growY;
             err += stepY;
             if (row < insets.size())
-                insets[row] = x;
+                insets[row] = std::min(x, deepest);
         }
     }
+    // A narrow, tall ellipse runs out of columns before rows: the rows left are its tip.
+    for (size_t tip = row + 1; tip < insets.size(); ++tip)
+        insets[tip] = deepest;
     return insets;
 }
 
@@ -64,7 +82,14 @@ void putPixel(QImage &image, int x, int y, const Channels &c)
 
 qint64 edge(QPoint a, QPoint b, QPoint p)
 {
-    return qint64(b.x() - a.x()) * (p.y() - a.y()) - qint64(b.y() - a.y()) * (p.x() - a.x());
+    return (qint64(b.x()) - a.x()) * (qint64(p.y()) - a.y()) -
+           (qint64(b.y()) - a.y()) * (qint64(p.x()) - a.x());
+}
+
+bool withinReach(QPoint p)
+{
+    return std::abs(qint64(p.x())) <= MaxTriangleCoordinate &&
+           std::abs(qint64(p.y())) <= MaxTriangleCoordinate;
 }
 
 } // namespace
@@ -72,12 +97,13 @@ qint64 edge(QPoint a, QPoint b, QPoint p)
 QRegion RoundWindowCorners(int W, int H, int R)
 {
     // The system leaves the right column and the bottom row out.
-    const int width = W - 1;
-    const int height = H - 1;
+    const int width = onScreen(W) - 1;
+    const int height = onScreen(H) - 1;
     if (width <= 0 || height <= 0)
         return {};
-    const int ew = std::min(width, std::abs(2 * R));
-    const int eh = std::min(height, std::abs(2 * R));
+    // The corner ellipse is cut down to the window where it is larger.
+    const int ew = std::min(width, 2 * onScreen(R));
+    const int eh = std::min(height, 2 * onScreen(R));
     if (ew < 2 || eh < 2)
         return QRegion(0, 0, width, height);
 
@@ -117,17 +143,18 @@ void FillRectGradient(QImage &image, FrameRect rect, OleColor first, OleColor se
     const qint64 start = horizontal ? rect.left : rect.top;
     const qint64 span =
         horizontal ? qint64(rect.right) - rect.left : qint64(rect.bottom) - rect.top;
-
-    const QRect area =
-        QRect(QPoint(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom)),
-              QPoint(std::max(rect.left, rect.right) - 1, std::max(rect.top, rect.bottom) - 1))
-            .intersected(image.rect());
-    if (area.isEmpty() || span == 0)
+    if (span == 0)
         return;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
+
+    // Clipped in 64 bits: the rectangle may reach past either end of int.
+    const qint64 left = std::max<qint64>(std::min(rect.left, rect.right), 0);
+    const qint64 top = std::max<qint64>(std::min(rect.top, rect.bottom), 0);
+    const qint64 right = std::min<qint64>(std::max(rect.left, rect.right), image.width());
+    const qint64 bottom = std::min<qint64>(std::max(rect.top, rect.bottom), image.height());
+    for (qint64 y = top; y < bottom; ++y) {
+        for (qint64 x = left; x < right; ++x) {
             const qint64 offset = (horizontal ? x : y) - start;
-            putPixel(image, x, y,
+            putPixel(image, int(x), int(y),
                      {from.red + (to.red - from.red) * offset / span,
                       from.green + (to.green - from.green) * offset / span,
                       from.blue + (to.blue - from.blue) * offset / span});
@@ -138,6 +165,8 @@ void FillRectGradient(QImage &image, FrameRect rect, OleColor first, OleColor se
 void FillTriangleGradient(QImage &image, const std::array<QPoint, 3> &points,
                           const std::array<OleColor, 3> &colors)
 {
+    if (!std::all_of(points.begin(), points.end(), withinReach))
+        return;
     // Wind the triangle so that inside points have positive edge values.
     std::array<QPoint, 3> p = points;
     std::array<Channels, 3> c = {channelsOf(colors[0]), channelsOf(colors[1]),
@@ -163,8 +192,9 @@ void FillTriangleGradient(QImage &image, const std::array<QPoint, 3> &points,
             ownsEdge[i] = third.y() > a.y(); // the inside lies below: a top edge
         else {
             // The inside lies right of the edge: a left edge.
-            const bool crossPositive = (third.x() - a.x()) * double(b.y() - a.y()) >
-                                       (third.y() - a.y()) * double(b.x() - a.x());
+            const bool crossPositive =
+                (qint64(third.x()) - a.x()) * (qint64(b.y()) - a.y()) >
+                (qint64(third.y()) - a.y()) * (qint64(b.x()) - a.x());
             ownsEdge[i] = crossPositive == (b.y() > a.y());
         }
     }
@@ -196,6 +226,11 @@ void FillTriangleGradient(QImage &image, const std::array<QPoint, 3> &points,
 
 void PaintWindowFrame(QImage &image, OleColor back, int W, int H, int R)
 {
+    W = onScreen(W);
+    H = onScreen(H);
+    R = onScreen(R);
+    if (W <= 1 || H <= 1)
+        return; // no window inside to frame
     const OleColor light = FrameColorLight;
     const OleColor dark = FrameColorDark;
     using enum GradientDirection;
