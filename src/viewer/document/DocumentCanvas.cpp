@@ -164,11 +164,6 @@ void DocumentCanvas::select(const QList<QRect> &twips)
     viewport()->update();
 }
 
-void DocumentCanvas::forgetRequests()
-{
-    m_grid.forgetRequests();
-}
-
 void DocumentCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
@@ -205,6 +200,22 @@ void DocumentCanvas::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+bool DocumentCanvas::mayEdit(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Escape: case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt:
+        return false;
+    default:
+        break;
+    }
+    // Copy and select-all leave the document as it was.
+    if (event->modifiers() & Qt::ControlModifier)
+        return event->key() != Qt::Key_C && event->key() != Qt::Key_A;
+    return true;
+}
+
 bool DocumentCanvas::switchPart(QKeyEvent *event)
 {
     // Slides are parts of their own; Ctrl+PageUp/PageDown turns them.
@@ -236,6 +247,8 @@ void DocumentCanvas::keyPressEvent(QKeyEvent *event)
         return;
     }
     m_kit.key(KeyInput, key.charCode, key.keyCode);
+    if (mayEdit(event))
+        emit edited();
     event->accept();
 }
 
@@ -256,6 +269,8 @@ void DocumentCanvas::inputMethodEvent(QInputMethodEvent *event)
             m_kit.key(KeyInput, c.unicode(), 0);
             m_kit.key(KeyUp, c.unicode(), 0);
         }
+    if (m_active && !event->commitString().isEmpty())
+        emit edited();
     event->accept();
 }
 

@@ -27,12 +27,12 @@ public:
     void resizeDocument(const QSize &twips);
     void moveCursor(const QRect &twips);
     void select(const QList<QRect> &twips);
-    // The kit restarted under the document: nothing is on its way any more.
-    void forgetRequests();
 
 signals:
     // The first tiles of the document are on the screen.
     void firstPainted();
+    // A key that may change the document went to the kit (not one that only moves).
+    void edited();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,6 +55,7 @@ private:
     void requestTiles();
     void sendMouse(int type, QMouseEvent *event, int count);
     bool switchPart(QKeyEvent *event);
+    static bool mayEdit(const QKeyEvent *event);
 
     OfficeKit &m_kit;
     TileGrid m_grid;

@@ -9,6 +9,7 @@
 #include "viewer/document/DocumentMessages.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QStackedLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,17 +35,19 @@ DocumentFrame::DocumentFrame(QWidget *parent) : QWidget(parent), d(std::make_uni
         if (d->ours() && d->phase == Private::Phase::Loading)
             offerElsewhere(DocumentMessages::kitMissing());
     });
-    connect(kit, &OfficeKit::loaded, this, [this](const LoadedDocument &document) {
-        if (!d->ours() || d->phase != Private::Phase::Loading)
+    connect(kit, &OfficeKit::loaded, this, [this](quint32 request, const LoadedDocument &document) {
+        // An earlier document of this frame may still answer; only the last one counts.
+        if (!d->ours() || d->phase != Private::Phase::Loading || request != d->loading)
             return;
         d->phase = Private::Phase::Shown;
+        d->unsaved = false;
         d->statusText.clear();
         d->stack->setCurrentWidget(d->canvas);
         d->canvas->showDocument(document);
         d->canvas->setFocus();
     });
-    connect(kit, &OfficeKit::loadFailed, this, [this] {
-        if (d->ours() && d->phase == Private::Phase::Loading)
+    connect(kit, &OfficeKit::loadFailed, this, [this](quint32 request) {
+        if (d->ours() && d->phase == Private::Phase::Loading && request == d->loading)
             fail(DocumentMessages::loadFailed(d->name));
     });
     connect(kit, &OfficeKit::stopped, this, [this] {
@@ -74,6 +77,8 @@ DocumentFrame::DocumentFrame(QWidget *parent) : QWidget(parent), d(std::make_uni
         if (d->ours())
             d->canvas->select(twips);
     });
+    // The kit's own modified flag is no help: its save of the local copy clears it.
+    connect(d->canvas, &DocumentCanvas::edited, this, [this] { d->unsaved = true; });
     connect(d->canvas, &DocumentCanvas::firstPainted, this, &DocumentFrame::shown);
 }
 
@@ -110,6 +115,11 @@ bool DocumentFrame::isShowingDocument() const
     return d->phase == Private::Phase::Shown;
 }
 
+bool DocumentFrame::hasUnsavedChanges() const
+{
+    return d->phase == Private::Phase::Shown && d->unsaved;
+}
+
 void DocumentFrame::showText(const QString &text)
 {
     d->statusText = text;
@@ -124,6 +134,7 @@ void DocumentFrame::load(const QUrl &address)
         d->kit->setOwner(nullptr);
     }
     d->canvas->clear();
+    d->unsaved = false;
     d->address = address;
     d->name = DocumentFetch::nameOf(address);
     d->phase = Private::Phase::Fetching;
@@ -150,7 +161,7 @@ void DocumentFrame::fetched(const Status &result)
     }
     d->phase = Private::Phase::Loading;
     d->kit->setOwner(this);
-    d->kit->load(d->copy->path());
+    d->loading = d->kit->load(d->copy->path());
 }
 
 void DocumentFrame::fail(const QString &text)
@@ -169,7 +180,13 @@ void DocumentFrame::offerElsewhere(const QString &text)
     d->canvas->clear();
     showText(text);
     emit failed(text);
-    if (!d->prompter || !d->copy)
+    // Asked once the frame's own handlers are done, not from inside the kit's answer.
+    QTimer::singleShot(0, this, [this, text] { askOpenElsewhere(text); });
+}
+
+void DocumentFrame::askOpenElsewhere(const QString &text)
+{
+    if (!d->prompter || !d->copy || d->phase != Private::Phase::Elsewhere)
         return;
     const MessageAnswer answer =
         d->prompter->message(text + u"\n"_s + DocumentMessages::askOpenElsewhere(), Private::Caption,

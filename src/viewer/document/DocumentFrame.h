@@ -43,6 +43,9 @@ public:
     // The text the frame shows instead of a document (empty while one is shown).
     QString statusText() const;
     bool isShowingDocument() const;
+    // The teacher changed the document since it opened or was last saved back; closing
+    // the frame now loses those changes.
+    bool hasUnsavedChanges() const;
 
 signals:
     // The document's first tiles are painted.
@@ -55,6 +58,7 @@ private:
     void showText(const QString &text);
     void fail(const QString &text);
     void offerElsewhere(const QString &text);
+    void askOpenElsewhere(const QString &text);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -35,6 +35,8 @@ struct DocumentFrame::Private
     QString statusText;
     std::unique_ptr<WorkingCopy> copy;
     bool saving = false;
+    bool unsaved = false; // keys that edit went to the kit since it loaded or saved back
+    quint32 loading = 0; // the kit's request number of the document on its way
 
     bool ours() const { return kit->owner() == frame; }
 };

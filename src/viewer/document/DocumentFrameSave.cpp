@@ -35,5 +35,6 @@ Status DocumentFrame::saveBack(const SaveBackTarget &target)
     d->saving = false;
     if (!result)
         return tell(result.failure());
+    d->unsaved = false;
     return {};
 }

@@ -21,7 +21,7 @@ inline constexpr quint32 MaxFrame = 64u * 1024u * 1024u;
 enum class Kind : quint8
 {
     // frame -> helper
-    Load = 1,   // QString path
+    Load = 1,   // quint32 request, QString path
     Paint,      // quint32 request, qint32 x, y (pixels), qint32 width, height (pixels)
     Key,        // qint32 type (0 input, 1 up), qint32 charCode, qint32 keyCode
     Mouse,      // qint32 type (0 down, 1 up, 2 move), qint32 x, y (twips), count, buttons, modifiers
@@ -31,8 +31,8 @@ enum class Kind : quint8
     // helper -> frame
     Ready = 64, // (kit initialised)
     KitFailed,  // QString reason (no office installation, or it would not start)
-    Loaded,     // qint32 documentType, qint64 widthTwips, heightTwips, qint32 parts, part
-    LoadFailed, // QString reason
+    Loaded,     // quint32 request, qint32 documentType, qint64 widthTwips, heightTwips, qint32 parts, part
+    LoadFailed, // quint32 request, QString reason
     Tile,       // quint32 request, qint32 x, y, width, height, QByteArray bgra
     Invalidate, // qint64 x, y, width, height (twips); width < 0: everything
     SizeChanged,// qint64 widthTwips, heightTwips

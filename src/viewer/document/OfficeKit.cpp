@@ -96,10 +96,12 @@ void OfficeKit::start()
     expectAnswer(m_longTimeoutMs);
 }
 
-void OfficeKit::load(const QString &path)
+quint32 OfficeKit::load(const QString &path)
 {
+    const quint32 request = m_nextRequest++;
     expectAnswer(m_longTimeoutMs);
-    send(Kind::Load, body(path));
+    send(Kind::Load, body(request, path));
+    return request;
 }
 
 quint32 OfficeKit::paint(const QRect &pixels)
@@ -184,11 +186,13 @@ void OfficeKit::answered()
 
 void OfficeKit::readAnswers()
 {
+    if (!m_process)
+        return;
     m_buffer.append(m_process->readAllStandardOutput());
     bool broken = false;
     while (auto message = takeFrame(m_buffer, broken))
         dispatch(*message);
-    if (broken) {
+    if (broken && m_process) {
         qCWarning(lcKit) << "office kit helper sent a broken frame";
         m_process->kill();
     }
@@ -221,21 +225,23 @@ void OfficeKit::dispatch(const Message &message)
     case Kind::Loaded: {
         answered();
         LoadedDocument document;
+        quint32 request = 0;
         qint32 type = 0, parts = 1, part = 0;
         qint64 width = 0, height = 0;
-        in >> type >> width >> height >> parts >> part;
+        in >> request >> type >> width >> height >> parts >> part;
         document.type = type;
         document.sizeTwips = QSize(int(width), int(height));
         document.parts = parts;
         document.part = part;
-        emit loaded(document);
+        emit loaded(request, document);
         return;
     }
     case Kind::LoadFailed: {
         answered();
+        quint32 request = 0;
         QString reason;
-        in >> reason;
-        emit loadFailed(reason);
+        in >> request >> reason;
+        emit loadFailed(request, reason);
         return;
     }
     case Kind::Tile: {

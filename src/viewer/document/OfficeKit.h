@@ -52,7 +52,8 @@ public:
 
     // Starts the helper if it is not running; ready() or failed() follows.
     void start();
-    void load(const QString &path);
+    // The request number comes back with loaded() or loadFailed().
+    quint32 load(const QString &path);
     quint32 paint(const QRect &pixels);
     void key(int type, int charCode, int keyCode);
     void mouse(int type, QPoint twips, int count, int buttons, int modifiers);
@@ -66,8 +67,8 @@ signals:
     void ready();
     // The kit cannot run here (no installation, or it would not start).
     void unavailable(const QString &reason);
-    void loaded(const LoadedDocument &document);
-    void loadFailed(const QString &reason);
+    void loaded(quint32 request, const LoadedDocument &document);
+    void loadFailed(quint32 request, const QString &reason);
     void tile(quint32 request, const QRect &pixels, const QImage &image);
     // A twips rectangle to repaint; a null rectangle means everything.
     void invalidated(const QRect &twips);

@@ -79,14 +79,6 @@ void TileGrid::invalidate(const QRect &pixels)
     }
 }
 
-void TileGrid::forgetRequests()
-{
-    for (Tile &tile : m_tiles) {
-        tile.requested = false;
-        tile.changedSinceRequest = false;
-    }
-}
-
 QList<TileGrid::Piece> TileGrid::visiblePieces(const QRect &visible) const
 {
     QList<Piece> pieces;

@@ -27,8 +27,6 @@ public:
     bool deliver(const QRect &pixels, const QImage &image);
     // Marks the tiles under the rectangle (pixels) out of date; a null one means all.
     void invalidate(const QRect &pixels);
-    // Every tile asked for gets asked for again (after the kit restarted).
-    void forgetRequests();
 
     struct Piece
     {

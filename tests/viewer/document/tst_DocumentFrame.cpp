@@ -30,6 +30,7 @@ private slots:
     void initTestCase();
     void opensAndPaints_data();
     void opensAndPaints();
+    void lastOpeningWins();
     void helperGoneMidView_data();
     void helperGoneMidView();
     void failuresAreShown_data();
@@ -105,6 +106,29 @@ void DocumentFrameTest::opensAndPaints()
     // ...and what lies around the pages is painted too, not left as it was in memory.
     QTest::qWait(1000);
     QCOMPARE(FrameProbe::colouredPixels(frame), 0);
+}
+
+void DocumentFrameTest::lastOpeningWins()
+{
+    const QUrl slides = QUrl::fromLocalFile(m_site.filePath(u"slides.ppt"_s));
+    const QUrl marks = QUrl::fromLocalFile(m_site.filePath(u"marks.xls"_s));
+    DocumentFrame alone;
+    QVERIFY(open(alone, marks));
+    QTest::qWait(2000);
+    const QImage expected = alone.grab().toImage();
+
+    // The kit is already loading the slides when the frame is asked for the marks.
+    DocumentFrame frame;
+    frame.resize(900, 700);
+    frame.show();
+    QSignalSpy shown(&frame, &DocumentFrame::shown);
+    frame.load(slides);
+    QTest::qWait(50);
+    frame.load(marks);
+    QVERIFY(shown.wait(OpenTimeoutMs));
+    QTest::qWait(2000);
+    QCOMPARE(frame.grab().toImage(), expected);
+    QCOMPARE(shown.size(), 1);
 }
 
 void DocumentFrameTest::helperGoneMidView_data()

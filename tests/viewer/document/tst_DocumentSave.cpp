@@ -120,6 +120,8 @@ bool DocumentSaveTest::openAndType(DocumentFrame &frame, const QString &words)
     if (!canvas)
         return false;
     const int before = FrameProbe::inkPixels(frame);
+    if (frame.hasUnsavedChanges())
+        return false;
     QTest::keyClicks(canvas, words);
     // The words are on the screen before anybody presses "保存".
     return QTest::qWaitFor([&] { return FrameProbe::inkPixels(frame) > before + 50; }, 30000);
@@ -130,10 +132,12 @@ void DocumentSaveTest::typedWordsReachTheServer()
     QVERIFY(m_db->insertFile(Account, m_name, u"教案我的资料"_s));
     DocumentFrame frame;
     QVERIFY(openAndType(frame, u"Typed at school "_s));
+    QTRY_VERIFY(frame.hasUnsavedChanges()); // closing now would lose the words
 
     const Status saved = frame.saveBack(target());
     QVERIFY2(saved.ok(), qPrintable(saved.message()));
     QCOMPARE(m_prompter.texts(), QStringList()); // a save that worked says nothing
+    QVERIFY(!frame.hasUnsavedChanges());
 
     // What the server holds now, fetched as anybody would, and read by LibreOffice.
     QTemporaryDir fetched;
@@ -190,6 +194,7 @@ void DocumentSaveTest::serverGoneLeavesItsFile()
     QVERIFY2(said.startsWith(u"保存失败：文档“"_s + m_name + u"”没有写回服务器。"_s), qPrintable(said));
     QVERIFY2(said.endsWith(u"服务器上的文件没有改变，您的修改仍在窗口中，可以再次保存。"_s), qPrintable(said));
     QCOMPARE(m_prompter.shown().first().icon, MessageIcon::Critical);
+    QVERIFY(frame.hasUnsavedChanges());
     QVERIFY(m_ftp->restart());
     QCOMPARE(readBytes(storedPath()), before);
     // The edits are still there: once the server is back, the same frame saves them.
@@ -197,6 +202,10 @@ void DocumentSaveTest::serverGoneLeavesItsFile()
     const Status again = frame.saveBack(target());
     QVERIFY2(again.ok(), qPrintable(again.message()));
     QVERIFY(readBytes(storedPath()) != before);
+    QVERIFY(!frame.hasUnsavedChanges());
+    QVERIFY(frame.focusWidget());
+    QTest::keyClicks(frame.focusWidget(), u"more"_s);
+    QTRY_VERIFY(frame.hasUnsavedChanges());
 }
 
 QTEST_MAIN(DocumentSaveTest)

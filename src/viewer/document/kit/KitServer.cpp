@@ -206,19 +206,20 @@ void KitServer::load(const QByteArray &bytes)
 {
     closeDocument();
     Reader in(bytes);
+    quint32 request = 0;
     QString path;
-    in >> path;
+    in >> request >> path;
     const QByteArray url = QUrl::fromLocalFile(path).toEncoded();
     m_document = m_kit->pClass->documentLoad(m_kit, url.constData());
     if (!m_document) {
-        send(Kind::LoadFailed, body(kitError(m_kit)));
+        send(Kind::LoadFailed, body(request, kitError(m_kit)));
         return;
     }
     m_document->pClass->initializeForRendering(m_document, "{}");
     m_document->pClass->registerCallback(m_document, &KitServer::callbackThunk, this);
     long width = 0, height = 0;
     m_document->pClass->getDocumentSize(m_document, &width, &height);
-    send(Kind::Loaded, body(qint32(m_document->pClass->getDocumentType(m_document)), qint64(width),
+    send(Kind::Loaded, body(request, qint32(m_document->pClass->getDocumentType(m_document)), qint64(width),
                             qint64(height), qint32(m_document->pClass->getParts(m_document)),
                             qint32(m_document->pClass->getPart(m_document))));
 }
