@@ -51,6 +51,23 @@ Outcome<std::optional<OwnFile>> FileTable::firstOwn(const QString &account, cons
     return std::optional<OwnFile>(own);
 }
 
+Outcome<bool> FileTable::ownsOriginal(const QString &account, const QString &name)
+{
+    if (Status connected = m_connection.ConnectLibrary(); !connected)
+        return connected.failure();
+    SqlStatement s(m_connection, u"SELECT COUNT(*) FROM lbname WHERE us = ? AND name = ? AND lx <> ?"_s);
+    s.bind(account).bind(name).bind(LibraryNames::PersonFolder);
+    s.query().setForwardOnly(true);
+    if (Status done = s.exec(LibraryMessages::databaseReadFailed()); !done)
+        return done.failure();
+    QSqlQuery &q = s.query();
+    if (!q.next()) {
+        m_connection.noteFailure(q.lastError());
+        return Failure{LibraryMessages::databaseReadFailed(), 0};
+    }
+    return q.value(0).toLongLong() > 0;
+}
+
 Outcome<int> FileTable::removeRow(qint64 id)
 {
     if (Status connected = m_connection.ConnectLibrary(); !connected)

@@ -29,6 +29,9 @@ public:
     // The account's first row of that name, if any: the earliest it stored itself,
     // else the earliest given to it by a share.
     Outcome<std::optional<OwnFile>> firstOwn(const QString &account, const QString &name);
+    // Whether the account keeps a file of that name as its own: a row of its own that
+    // is not a copy another account shared with it ("分享").
+    Outcome<bool> ownsOriginal(const QString &account, const QString &name);
     // The number of rows changed (0 when the row was gone meanwhile).
     Outcome<int> removeRow(qint64 id);
     Outcome<int> renameRow(qint64 id, const QString &newName);

@@ -25,6 +25,12 @@ public:
     // file there kept; callers still test exists() first, to spare a useless transfer.
     virtual Status put(const QString &localPath, const QString &name,
                        const TransferControl &control) = 0;
+    // Puts the local file over the existing `name`, as saving an edited file back does:
+    // it goes up under a temporary name and takes the real name in one rename, so `name`
+    // holds the old file or the whole new one, never part of one. Unlike storing a new
+    // file, the name being taken is the point, so nothing tests exists() first.
+    Status replace(const QString &localPath, const QString &name,
+                   const TransferControl &control = {});
     // Fetches `name` into localPath; an earlier local file is replaced only once the
     // download is complete, and left as it was when it fails.
     virtual Status get(const QString &name, const QString &localPath,

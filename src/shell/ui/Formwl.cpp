@@ -50,6 +50,7 @@ QFont songti(int pointSize, bool bold = false)
 Formwl::Formwl(const Settings &settings, LibraryConnection &connection, Prompter &prompter,
                FileStore &store, Clock &clock, QWidget *parent)
     : QMainWindow(parent), m_settings(settings), m_connection(connection), m_prompter(prompter),
+      m_store(store),
       m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }),
       m_layout(MainWindowLayout::design())
 {

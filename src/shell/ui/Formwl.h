@@ -110,6 +110,7 @@ private:
     const Settings &m_settings;
     LibraryConnection &m_connection;
     Prompter &m_prompter;
+    FileStore &m_store;
     UrlOpener m_openUrl;
     std::unique_ptr<LibraryOperations> m_operations;
     std::unique_ptr<UtilityWindows> m_utilities;

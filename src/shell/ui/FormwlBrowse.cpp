@@ -10,6 +10,7 @@
 #include "library/FileListing.h"
 #include "library/FolderTree.h"
 #include "shell/ui/FolderTreeItem.h"
+#include "viewer/Fo.h"
 
 #include <QHash>
 #include <QLabel>
@@ -154,9 +155,16 @@ void Formwl::onGridDoubleClick()
 {
     if (busy())
         return;
+    // The old viewer goes at once, with its components (and any full-screen window).
     if (m_viewer) {
         m_viewer->close();
-        m_viewer = nullptr;
+        delete m_viewer;
     }
-    // The viewer opens the selected file once it is part of the program.
+    if (m_currentText.isEmpty())
+        return;
+    // its own window, owned by this one
+    auto *viewer = new Fo(ViewerContext{&m_settings, &m_connection, &m_store, &m_prompter},
+                          m_currentText, this);
+    m_viewer = viewer;
+    viewer->show();
 }

@@ -1,0 +1,202 @@
+#include "viewer/document/DocumentFrame.h"
+
+#include "viewer/document/DocumentFramePrivate.h"
+
+#include "base/Prompter.h"
+#include "viewer/document/DocumentCanvas.h"
+#include "viewer/document/DocumentFetch.h"
+#include "viewer/document/DocumentKind.h"
+#include "viewer/document/DocumentMessages.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QStackedLayout>
+
+using namespace Qt::StringLiterals;
+
+DocumentFrame::DocumentFrame(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
+{
+    d->frame = this;
+    d->kit = &OfficeKit::shared();
+    d->canvas = new DocumentCanvas(*d->kit, this);
+    d->message = new QLabel(this);
+    d->message->setAlignment(Qt::AlignCenter);
+    d->message->setWordWrap(true);
+    d->message->setMargin(24);
+    d->stack = new QStackedLayout(this);
+    d->stack->setContentsMargins(0, 0, 0, 0);
+    d->stack->addWidget(d->message);
+    d->stack->addWidget(d->canvas);
+    d->fetch = new DocumentFetch(this);
+    connect(d->fetch, &DocumentFetch::finished, this, &DocumentFrame::fetched);
+
+    OfficeKit *kit = d->kit;
+    connect(kit, &OfficeKit::unavailable, this, [this] {
+        if (d->ours() && d->phase == Private::Phase::Loading)
+            offerElsewhere(DocumentMessages::kitMissing());
+    });
+    connect(kit, &OfficeKit::loaded, this, [this](quint32 request, const LoadedDocument &document) {
+        // An earlier document of this frame may still answer; only the last one counts.
+        if (!d->ours() || d->phase != Private::Phase::Loading || request != d->loading)
+            return;
+        d->phase = Private::Phase::Shown;
+        d->unsaved = false;
+        d->statusText.clear();
+        d->stack->setCurrentWidget(d->canvas);
+        d->canvas->showDocument(document);
+        d->canvas->setFocus();
+    });
+    connect(kit, &OfficeKit::loadFailed, this, [this](quint32 request) {
+        if (d->ours() && d->phase == Private::Phase::Loading && request == d->loading)
+            fail(DocumentMessages::loadFailed(d->name));
+    });
+    connect(kit, &OfficeKit::stopped, this, [this] {
+        if (!d->ours())
+            return;
+        d->kit->setOwner(nullptr);
+        if (d->phase == Private::Phase::Loading || d->phase == Private::Phase::Shown)
+            fail(DocumentMessages::kitStopped());
+    });
+    connect(kit, &OfficeKit::tile, this, [this](quint32, const QRect &pixels, const QImage &image) {
+        if (d->ours())
+            d->canvas->deliverTile(pixels, image);
+    });
+    connect(kit, &OfficeKit::invalidated, this, [this](const QRect &twips) {
+        if (d->ours())
+            d->canvas->invalidate(twips);
+    });
+    connect(kit, &OfficeKit::sizeChanged, this, [this](const QSize &twips) {
+        if (d->ours())
+            d->canvas->resizeDocument(twips);
+    });
+    connect(kit, &OfficeKit::cursorMoved, this, [this](const QRect &twips) {
+        if (d->ours())
+            d->canvas->moveCursor(twips);
+    });
+    connect(kit, &OfficeKit::selectionChanged, this, [this](const QList<QRect> &twips) {
+        if (d->ours())
+            d->canvas->select(twips);
+    });
+    // The kit's own modified flag is no help: its save of the local copy clears it.
+    connect(d->canvas, &DocumentCanvas::edited, this, [this] { d->unsaved = true; });
+    connect(d->canvas, &DocumentCanvas::firstPainted, this, &DocumentFrame::shown);
+}
+
+DocumentFrame::~DocumentFrame()
+{
+    if (d->ours()) {
+        d->kit->closeDocument();
+        d->kit->setOwner(nullptr);
+    }
+}
+
+void DocumentFrame::setPrompter(Prompter *prompter)
+{
+    d->prompter = prompter;
+}
+
+void DocumentFrame::setOpener(Opener opener)
+{
+    d->opener = std::move(opener);
+}
+
+QUrl DocumentFrame::address() const
+{
+    return d->address;
+}
+
+QString DocumentFrame::statusText() const
+{
+    return d->statusText;
+}
+
+bool DocumentFrame::isShowingDocument() const
+{
+    return d->phase == Private::Phase::Shown;
+}
+
+bool DocumentFrame::hasUnsavedChanges() const
+{
+    return d->phase == Private::Phase::Shown && d->unsaved;
+}
+
+void DocumentFrame::showText(const QString &text)
+{
+    d->statusText = text;
+    d->message->setText(text);
+    d->stack->setCurrentWidget(d->message);
+}
+
+void DocumentFrame::load(const QUrl &address)
+{
+    if (d->ours()) {
+        d->kit->closeDocument();
+        d->kit->setOwner(nullptr);
+    }
+    d->canvas->clear();
+    d->unsaved = false;
+    d->address = address;
+    d->name = DocumentFetch::nameOf(address);
+    d->phase = Private::Phase::Fetching;
+    showText(DocumentMessages::opening());
+    d->copy = std::make_unique<WorkingCopy>(d->name);
+    if (!d->copy->isValid()) {
+        fail(DocumentMessages::workingCopyFailed());
+        return;
+    }
+    d->fetch->start(address, d->copy->path());
+}
+
+void DocumentFrame::fetched(const Status &result)
+{
+    if (d->phase != Private::Phase::Fetching)
+        return;
+    if (!result) {
+        fail(result.message());
+        return;
+    }
+    if (!DocumentKind::kitOpens(d->name)) {
+        offerElsewhere(DocumentMessages::kindNotShown(d->name));
+        return;
+    }
+    d->phase = Private::Phase::Loading;
+    d->kit->setOwner(this);
+    d->loading = d->kit->load(d->copy->path());
+}
+
+void DocumentFrame::fail(const QString &text)
+{
+    d->phase = Private::Phase::Failed;
+    d->canvas->clear();
+    showText(text);
+    emit failed(text);
+}
+
+void DocumentFrame::offerElsewhere(const QString &text)
+{
+    if (d->ours())
+        d->kit->setOwner(nullptr);
+    d->phase = Private::Phase::Elsewhere;
+    d->canvas->clear();
+    showText(text);
+    emit failed(text);
+    // Asked once the frame's own handlers are done, not from inside the kit's answer.
+    QTimer::singleShot(0, this, [this, text] { askOpenElsewhere(text); });
+}
+
+void DocumentFrame::askOpenElsewhere(const QString &text)
+{
+    if (!d->prompter || !d->copy || d->phase != Private::Phase::Elsewhere)
+        return;
+    const MessageAnswer answer =
+        d->prompter->message(text + u"\n"_s + DocumentMessages::askOpenElsewhere(), Private::Caption,
+                             MessageButtons::YesNo, MessageIcon::Question);
+    if (answer != MessageAnswer::Yes)
+        return;
+    // The other program may keep the file open after this frame is gone.
+    d->copy->keep();
+    if (!d->opener(QUrl::fromLocalFile(d->copy->path())))
+        d->prompter->message(DocumentMessages::openElsewhereFailed(d->name), Private::Caption,
+                             MessageButtons::Ok, MessageIcon::Warning);
+}
+

@@ -1,0 +1,62 @@
+#pragma once
+// Fixtures for the viewer's tests: media made by ffmpeg (and pictures and PDFs made by Qt) in
+// a folder that a real HTTP server on loopback serves under /upload/, byte ranges included.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// Points the user's settings (where components are registered) at a private folder for the
+// life of the object. Make it before anything reads QSettings.
+class PrivateSettings
+{
+public:
+    PrivateSettings();
+    ~PrivateSettings();
+    PrivateSettings(const PrivateSettings &) = delete;
+    PrivateSettings &operator=(const PrivateSettings &) = delete;
+
+    bool ok() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+class UploadServer
+{
+public:
+    UploadServer() = default;
+    ~UploadServer();
+    UploadServer(const UploadServer &) = delete;
+    UploadServer &operator=(const UploadServer &) = delete;
+
+    // Starts the server; the text says what went wrong.
+    QString start();
+    // "http://127.0.0.1:port/upload/"
+    QString uploadBaseUrl() const;
+    QString folder() const; // the folder served as /upload/
+    QString filePath(const QString &name) const;
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_server;
+    quint16 m_port = 0;
+};
+
+namespace TestMedia {
+
+// Each writes the file into folder under name; the text says what went wrong.
+QString flv(const QString &folder, const QString &name, int seconds);
+QString mp4(const QString &folder, const QString &name, int seconds);
+QString mp3(const QString &folder, const QString &name, int seconds);
+QString swf(const QString &folder, const QString &name, int seconds);
+QString png(const QString &folder, const QString &name);
+QString pdf(const QString &folder, const QString &name, int pages);
+
+} // namespace TestMedia
+
+// Distinct colours on a coarse grid over the image: a test pattern has many, a blank one.
+int distinctColours(const QImage &image);

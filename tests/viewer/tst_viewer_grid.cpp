@@ -1,0 +1,216 @@
+// The main window's grid opens the viewer: a double-click shows Fo for the current cell, a
+// second one replaces the first viewer, and the viewer keeps the name it was opened with.
+
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "FrameProbe.h"
+#include "OfficeSamples.h"
+#include "ViewerTestSupport.h"
+#include "base/Clock.h"
+#include "shell/ui/Formwl.h"
+#include "store/LocalFileStore.h"
+#include "viewer/Fo.h"
+#include "viewer/document/DocumentFrame.h"
+#include "viewer/media/MediaPane.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QDir>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestViewerGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void doubleClickOpensTheCurrentFile();
+    void secondDoubleClickReplacesTheViewer();
+    void noSelectedFileClosesTheViewerAndOpensNone();
+    void saveGoesToTheNameTheViewerOpened();
+
+private:
+    QTableView *grid() const { return m_window->findChild<QTableView *>(u"LV"_s); }
+    QList<Fo *> viewers() const
+    {
+        QList<Fo *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *fo = qobject_cast<Fo *>(w); fo && fo->isVisible())
+                found << fo;
+        return found;
+    }
+    void listEverything();
+    QModelIndex rowOf(const QString &name) const;
+    void openRow(const QString &name);
+
+    QTemporaryDir m_home;
+    std::unique_ptr<PrivateSettings> m_private;
+    UploadServer m_server;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<LibraryConnection> m_connection;
+    std::unique_ptr<LocalFileStore> m_store;
+    ScriptedPrompter m_prompter;
+    SystemClock m_clock;
+    std::unique_ptr<Formwl> m_window;
+};
+
+void TestViewerGrid::initTestCase()
+{
+    // the window writes a desktop launcher at load: keep it out of the real home
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    QDir(m_home.path()).mkpath(u"Desktop"_s);
+    m_private = std::make_unique<PrivateSettings>();
+    QVERIFY(m_private->ok());
+    const QString problem = m_server.start();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(TestMedia::png(m_server.folder(), u"板书 #1.png"_s).isEmpty());
+    QVERIFY(TestMedia::pdf(m_server.folder(), u"讲义.pdf"_s, 2).isEmpty());
+}
+
+void TestViewerGrid::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY2(m_db->unavailable().isEmpty(), qPrintable(m_db->unavailable()));
+    m_db->insertFolder(0, u"语文"_s, u"teacher"_s);
+    for (const QString &name : {u"板书 #1.png"_s, u"讲义.pdf"_s, u"第一课.flv"_s, u"教案.doc"_s, u"别的.doc"_s})
+        QVERIFY(m_db->insertFile(u"teacher"_s, name, u"语文teacher\\语文"_s));
+    m_settings = std::make_unique<Settings>(m_db->settings());
+    m_settings->UploadBaseUrl = m_server.uploadBaseUrl();
+    m_connection = m_db->connect();
+    // the store is the folder the web server serves, as on the school's server
+    m_store = std::make_unique<LocalFileStore>(m_server.folder());
+    m_window = std::make_unique<Formwl>(*m_settings, *m_connection, m_prompter, *m_store, m_clock);
+    m_window->load();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    listEverything();
+}
+
+void TestViewerGrid::cleanup()
+{
+    m_window.reset(); // closing the main window takes the viewer with it
+    QTRY_VERIFY(viewers().isEmpty());
+    m_connection.reset();
+    m_db.reset();
+}
+
+void TestViewerGrid::listEverything()
+{
+    auto *tree = m_window->findChild<QTreeWidget *>(u"TV"_s);
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    QVERIFY(root);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
+    QTRY_COMPARE(grid()->model()->rowCount(), 5);
+}
+
+QModelIndex TestViewerGrid::rowOf(const QString &name) const
+{
+    for (int r = 0; r < grid()->model()->rowCount(); ++r)
+        if (grid()->model()->index(r, 0).data().toString() == name)
+            return grid()->model()->index(r, 0);
+    return {};
+}
+
+void TestViewerGrid::openRow(const QString &name)
+{
+    const QModelIndex cell = rowOf(name);
+    QVERIFY(cell.isValid());
+    const QPoint at = grid()->visualRect(cell).center();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+}
+
+void TestViewerGrid::doubleClickOpensTheCurrentFile()
+{
+    openRow(u"讲义.pdf"_s);
+    QTRY_COMPARE(viewers().size(), 1);
+    Fo *fo = viewers().first();
+    QCOMPARE(fo->fileName(), u"讲义.pdf"_s);
+    QCOMPARE(fo->windowTitle(), u"Vossfel播放"_s);
+    QVERIFY(!fo->isModal());
+    QCOMPARE(fo->address(), QUrl(m_server.uploadBaseUrl() + u"%E8%AE%B2%E4%B9%89.pdf"_s));
+    QSignalSpy shown(fo->mediaPlayer(), &MediaPane::shown);
+    QVERIFY(shown.wait(10000) || fo->mediaPlayer()->pdf());
+
+    // choosing another file in the main window leaves the open viewer as it was
+    const QModelIndex other = rowOf(u"板书 #1.png"_s);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(other).center());
+    QCOMPARE(m_window->currentText(), u"板书 #1.png"_s);
+    QCOMPARE(fo->fileName(), u"讲义.pdf"_s);
+    QCOMPARE(fo->mediaPlayer()->URL(), fo->address());
+}
+
+void TestViewerGrid::secondDoubleClickReplacesTheViewer()
+{
+    openRow(u"讲义.pdf"_s);
+    QTRY_COMPARE(viewers().size(), 1);
+    QPointer<Fo> first = viewers().first();
+
+    openRow(u"板书 #1.png"_s);
+    QVERIFY(first.isNull()); // gone before the new one opened, with all it held
+    QTRY_COMPARE(viewers().size(), 1);
+    QCOMPARE(viewers().first()->fileName(), u"板书 #1.png"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(viewers().first()->mediaPlayer()->picture(), 10000);
+}
+
+void TestViewerGrid::noSelectedFileClosesTheViewerAndOpensNone()
+{
+    openRow(u"第一课.flv"_s);
+    QTRY_COMPARE(viewers().size(), 1);
+    QPointer<Fo> open = viewers().first();
+
+    listEverything(); // a new listing selects no file
+    QCOMPARE(m_window->currentText(), QString());
+    emit grid()->doubleClicked(grid()->model()->index(0, 0));
+    QVERIFY(open.isNull());
+    QVERIFY(viewers().isEmpty());
+}
+
+void TestViewerGrid::saveGoesToTheNameTheViewerOpened()
+{
+    OfficeSamples samples;
+    for (const QString &name : {u"教案.doc"_s, u"别的.doc"_s}) {
+        const QString problem = samples.make(m_server.folder(), name, u"Original text"_s);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    openRow(u"教案.doc"_s);
+    QTRY_COMPARE(viewers().size(), 1);
+    Fo *fo = viewers().first();
+    QCOMPARE(fo->windowTitle(), u"Vossfel office在线编辑"_s);
+    DocumentFrame *frame = fo->documentFrame();
+    QVERIFY(frame);
+    QSignalSpy shown(frame, &DocumentFrame::shown);
+    QVERIFY2(frame->isShowingDocument() || shown.wait(180000), qPrintable(frame->statusText()));
+    QWidget *canvas = frame->focusWidget();
+    QVERIFY(canvas);
+    const int before = FrameProbe::inkPixels(*frame);
+    QTest::keyClicks(canvas, u"Edited in the viewer "_s);
+    QVERIFY(QTest::qWaitFor([&] { return FrameProbe::inkPixels(*frame) > before + 50; }, 30000));
+
+    // another file chosen in the main window does not move where "保存" writes
+    const QModelIndex other = rowOf(u"别的.doc"_s);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(other).center());
+    QCOMPARE(m_window->currentText(), u"别的.doc"_s);
+    QVERIFY(fo->saveButton()->isVisible());
+    QTest::mouseClick(fo->saveButton(), Qt::LeftButton);
+
+    QCOMPARE(m_prompter.texts(), QStringList()); // a save that worked says nothing
+    const QString saved = samples.textOf(m_server.filePath(u"教案.doc"_s));
+    QVERIFY2(saved.contains(u"Edited in the viewer Original text"_s), qPrintable(saved));
+    const QString untouched = samples.textOf(m_server.filePath(u"别的.doc"_s));
+    QVERIFY2(!untouched.contains(u"Edited"_s) && untouched.contains(u"Original text"_s), qPrintable(untouched));
+}
+
+QTEST_MAIN(TestViewerGrid)
+#include "tst_viewer_grid.moc"
