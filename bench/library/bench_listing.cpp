@@ -1,31 +1,54 @@
-// Listing a folder of 100,000 files into the grid, against the bare query on the
-// same SQLite database; and loading a tree of 10,000 folders against its bare query.
-// Prints the ratios (ours / bare) and the memory the listed rows take.
+// Listing into the grid against the bare query of the same rows, on one database
+// (SQLite; PostgreSQL with VAT_TEST_DB=psql and the VAT_PG_* variables of
+// scripts/pg-server):
+//   - a folder of 100,000 files: click to first screen painted, and to every row
+//     read by scrolling to the end;
+//   - a folder of 1,000,000 files and a search that finds 1,000,000 shared files:
+//     click to first screen painted, and memory after it and after scrolling to
+//     the end;
+//   - a tree of 10,000 folders against its bare query.
+// Prints times, ratios (ours / bare) and the heap the listed rows hold.
 
 #include "ScriptedPrompter.h"
+#include "TestDatabase.h"
 #include "base/Clock.h"
 #include "base/LibraryConnection.h"
 #include "library/FileListModel.h"
-#include "library/FileQueries.h"
+#include "library/FileListing.h"
 #include "library/FolderTree.h"
 #include "library/LibrarySchema.h"
 #include "shell/ui/Formwl.h"
 #include "store/LocalFileStore.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int Small = 100000;
+constexpr int Big = 1000000;
+constexpr int Folders = 10000;
+
+double heapMiB()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
 
 long rssKiB()
 {
@@ -51,61 +74,46 @@ double bestOf(int runs, F &&f)
     return best;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+bool run(QSqlDatabase db, const QString &sql)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Settings s;
-    s.AccountName = u"teacher"_s;
-    s.DatabaseName = dir.filePath(u"library.sqlite"_s);
-    s.DataDir = s.ProgramDir = dir.path();
-    LibraryConnection conn(s, [](QSqlDatabase &db, DatabaseDriver d) {
-        return LibrarySchema::create(db, d);
-    });
-    if (!conn.ConnectLibrary()) {
-        std::puts("cannot open the database");
-        return 1;
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        std::printf("%s\n", qPrintable(q.lastError().text()));
+        return false;
     }
-    constexpr int Files = 100000;
-    constexpr int Folders = 10000;
-    {
-        QSqlDatabase db = conn.database();
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare(u"INSERT INTO lbname (us, name, lx, url, sx, path, siz, bz, date) "
-                  "VALUES (?, ?, ?, ?, 'ppt', '', ?, ?, ?)"_s);
-        for (int i = 0; i < Files; ++i) {
-            const QString name = u"第%1课 课件.ppt"_s.arg(i);
-            q.addBindValue(s.AccountName);
-            q.addBindValue(name);
-            q.addBindValue(u"课件teacher\\语文\\课件"_s);
-            q.addBindValue(name);
-            q.addBindValue(u"%1.%2"_s.arg(i % 40).arg(i % 1000, 3, 10, QChar(u'0')));
-            q.addBindValue(u"三年级上册 第%1单元"_s.arg(i % 8));
-            q.addBindValue(QDate(2026, 1, 1).addDays(i % 300));
-            q.exec();
-        }
-        q.prepare(u"INSERT INTO fwjj (iad, ind, wjj, us) VALUES (?, ?, ?, ?)"_s);
-        // Children listed before their parents, so the tree has to reorder.
-        for (int i = Folders; i >= 1; --i) {
-            q.addBindValue(i);
-            q.addBindValue(i <= 100 ? 0 : (i % 100) + 1);
-            q.addBindValue(u"目录%1"_s.arg(i));
-            q.addBindValue(s.AccountName);
-            q.exec();
-        }
-        db.commit();
-    }
+    return true;
+}
 
-    const double bare = bestOf(5, [&] {
-        QSqlQuery q(conn.database());
+// Rows made by the database itself: a million single inserts would take longer
+// than the whole measurement. The same values the grid would get from a store.
+bool generate(QSqlDatabase db, bool pg, const QString &us, const QString &lx,
+              const QString &stem, int count)
+{
+    const QString last = QString::number(count - 1);
+    const QString name = u"'"_s + stem + u"' || i || '课 课件.ppt'"_s;
+    const QString columns = u"INSERT INTO lbname (us, name, lx, url, sx, path, siz, bz, date) SELECT '"_s +
+                            us + u"', "_s + name + u", '"_s + lx + u"', "_s + name + u", 'ppt', '', "_s;
+    if (pg)
+        return run(db, columns +
+                           u"(i % 40) || '.' || lpad((i % 1000)::text, 3, '0'), "
+                           "'三年级上册 第' || (i % 8) || '单元', DATE '2026-01-01' + (i % 300) "
+                           "FROM generate_series(0, "_s + last + u") AS i"_s);
+    return run(db, u"WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < "_s + last +
+                       u") "_s + columns +
+                       u"printf('%d.%03d', i % 40, i % 1000), "
+                       "'三年级上册 第' || (i % 8) || '单元', date('2026-01-01', '+' || (i % 300) || ' days') "
+                       "FROM c"_s);
+}
+
+// One pass over every row of the condition, every value turned to text.
+double bareQuery(QSqlDatabase db, const QString &where, const QVariantList &values, int runs)
+{
+    return bestOf(runs, [&] {
+        QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(u"SELECT name, siz, date, bz FROM lbname WHERE us = ? AND lx LIKE ?"_s);
-        q.addBindValue(s.AccountName);
-        q.addBindValue(u"%课件%"_s);
+        q.prepare(u"SELECT name, siz, date, bz FROM lbname WHERE "_s + where);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
         q.exec();
         qsizetype n = 0;
         while (q.next())
@@ -114,34 +122,268 @@ int main(int argc, char *argv[])
         if (n == 0)
             std::puts("no rows");
     });
+}
 
-    FileListModel model;
-    QTableView view;
-    view.setModel(&model);
-    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view.resize(1000, 700);
-    view.show();
-    const long before = rssKiB();
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto rows = FileQueries::listFolder(conn, s.AccountName, u"课件"_s);
-        model.fill(std::move(rows.value()));
-        QCoreApplication::processEvents();
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
     }
-    const long after = rssKiB();
-    const double ours = bestOf(5, [&] {
-        auto rows = FileQueries::listFolder(conn, s.AccountName, u"课件"_s);
-        model.fill(std::move(rows.value()));
+};
+
+// A window of one account, driven as the user drives it.
+struct Window
+{
+    Window(const Settings &settings, LibraryConnection &connection, LocalFileStore &store)
+        : w(settings, connection, prompter, store, clock)
+    {
+        w.load();
+        w.resize(1280, 800);
+        w.show();
         QCoreApplication::processEvents();
+        grid = w.findChild<QTableView *>(u"LV"_s);
+        grid->viewport()->installEventFilter(&watch);
+    }
+    void select(const QString &nodeText)
+    {
+        auto *tree = w.findChild<QTreeWidget *>(u"TV"_s);
+        const auto found = tree->findItems(nodeText, Qt::MatchExactly | Qt::MatchRecursive);
+        tree->setCurrentItem(found.value(0));
+    }
+    // From the click to the first screen of rows painted.
+    double click(const std::function<void()> &action)
+    {
+        QElapsedTimer t;
+        t.start();
+        watch.painted = false;
+        action();
+        while (!watch.painted && t.elapsed() < 60000)
+            QCoreApplication::processEvents();
+        return t.nsecsElapsed() / 1e6;
+    }
+    double list(const QString &nodeText)
+    {
+        select(nodeText);
+        return click([this] { w.listSelectedFolder(); });
+    }
+    // From the click to the status text telling the count.
+    double listCounted(const QString &nodeText)
+    {
+        auto *status = w.findChild<QLabel *>(u"StatusPanel2"_s);
+        select(nodeText);
+        QElapsedTimer t;
+        t.start();
+        w.listSelectedFolder();
+        while (status->text().isEmpty() && t.elapsed() < 600000)
+            QCoreApplication::processEvents();
+        return t.nsecsElapsed() / 1e6;
+    }
+    double search(const QString &keyword)
+    {
+        w.findChild<QLineEdit *>(u"Text2"_s)->setText(keyword);
+        return click([this] { w.SearchSharedFiles(Formwl::SearchEntry::Button); });
+    }
+    // Scrolls down until every row is read; the time it took.
+    double scrollToEnd()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (grid->model()->canFetchMore({})) {
+            grid->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        return t.nsecsElapsed() / 1e6;
+    }
+    int rows() const { return grid->model()->rowCount(); }
+
+    ScriptedPrompter prompter;
+    SystemClock clock;
+    Formwl w;
+    QTableView *grid = nullptr;
+    PaintWatch watch;
+};
+
+struct Figures
+{
+    double bare = 0, firstScreen = 0, toEnd = 0, toCount = 0;
+    double heapFirst = 0, heapEnd = 0;
+    int rowsFirst = 0, rowsEnd = 0;
+};
+
+void report(const char *what, const Figures &f)
+{
+    std::printf("%s:\n", what);
+    std::printf("  bare full query %.1f ms\n", f.bare);
+    std::printf("  click to first screen painted %.1f ms (%d rows read), ratio %.3f\n", f.firstScreen,
+                f.rowsFirst, f.firstScreen / f.bare);
+    if (f.toCount > 0)
+        std::printf("  click to the count in the status %.1f ms, ratio %.3f\n", f.toCount,
+                    f.toCount / f.bare);
+    std::printf("  scrolling to the end %.1f ms (%d rows), ratio %.2f\n", f.toEnd, f.rowsEnd,
+                f.toEnd / f.bare);
+    std::printf("  heap held by the grid: %.2f MB after the first screen, %.1f MB at the end\n",
+                f.heapFirst, f.heapEnd);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestDatabase database;
+    if (!database.unavailable().isEmpty()) {
+        std::printf("no database: %s\n", qPrintable(database.unavailable()));
+        return 1;
+    }
+    const bool pg = TestDatabase::postgres();
+    const Settings teacher = database.settings(u"teacher"_s);
+    Settings district = teacher;
+    district.AccountName = u"district"_s;
+    LibraryConnection conn(teacher, [](QSqlDatabase &db, DatabaseDriver d) {
+        return LibrarySchema::create(db, d);
     });
-    std::printf("listing %d files: bare query %.1f ms, into the grid %.1f ms, ratio %.2f (target <= 1.5)\n",
-                model.rowCount(), bare, ours, ours / bare);
-    std::printf("memory held by the listed rows: %.1f MB\n", (after - before) / 1024.0);
+    if (!conn.ConnectLibrary()) {
+        std::puts("cannot open the database");
+        return 1;
+    }
+    std::printf("database: %s\n", pg ? "PostgreSQL" : "SQLite");
+    {
+        QElapsedTimer t;
+        t.start();
+        QSqlDatabase db = conn.database();
+        const bool made =
+            generate(db, pg, u"teacher"_s, u"课件teacher\\语文\\课件"_s, u"第"_s, Small) &&
+            generate(db, pg, u"district"_s, u"全区district\\全区"_s, u"区第"_s, Big) &&
+            generate(db, pg, u"li"_s, u"共享"_s, u"共享第"_s, Big);
+        if (!made)
+            return 1;
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(u"INSERT INTO fwjj (iad, ind, wjj, us) VALUES (?, ?, ?, ?)"_s);
+        // Children listed before their parents, so the tree has to reorder.
+        for (int i = Folders; i >= 1; --i) {
+            q.addBindValue(i);
+            q.addBindValue(i <= 100 ? 0 : (i % 100) + 1);
+            q.addBindValue(i == 1 ? u"课件"_s : i == 2 ? u"空"_s : u"目录%1"_s.arg(i));
+            q.addBindValue(u"teacher"_s);
+            q.exec();
+        }
+        const QStringList districtFolders{u"全区"_s, u"空"_s};
+        for (int i = 0; i < districtFolders.size(); ++i) {
+            q.addBindValue(Folders + 1 + i);
+            q.addBindValue(0);
+            q.addBindValue(districtFolders[i]);
+            q.addBindValue(u"district"_s);
+            q.exec();
+        }
+        db.commit();
+        if (pg)
+            run(db, u"ANALYZE"_s);
+        std::printf("made %d files in %.1f s\n", Small + 2 * Big, t.nsecsElapsed() / 1e9);
+    }
+
+    const QString folderWhere = u"us = ? AND lx LIKE ?"_s + conn.likeSuffix();
+    const QString searchWhere = u"lx = ? AND name LIKE ?"_s + conn.likeSuffix();
+    LocalFileStore store(QDir(teacher.DataDir).filePath(u"store"_s));
+
+    // 100,000 files: the first listing of the process, so the resident size
+    // grows by what the rows take, as measured before the grid read in pages.
+    Figures small;
+    {
+        Window w(teacher, conn, store);
+        small.bare = bareQuery(conn.database(), folderWhere, {u"teacher"_s, u"%课件%"_s}, 5);
+        const double heap = heapMiB();
+        const long rss = rssKiB();
+        small.firstScreen = w.list(u"课件"_s);
+        small.rowsFirst = w.rows();
+        small.heapFirst = heapMiB() - heap;
+        small.toEnd = small.firstScreen + w.scrollToEnd();
+        small.rowsEnd = w.rows();
+        small.heapEnd = heapMiB() - heap;
+        const double rssGrowth = (rssKiB() - rss) / 1024.0;
+        for (int i = 0; i < 4; ++i) {
+            w.list(u"空"_s);
+            small.firstScreen = std::min(small.firstScreen, w.list(u"课件"_s));
+            w.list(u"空"_s);
+            const double listed = w.list(u"课件"_s);
+            small.toEnd = std::min(small.toEnd, listed + w.scrollToEnd());
+        }
+        small.toCount = 1e100;
+        for (int i = 0; i < 3; ++i) {
+            w.list(u"空"_s);
+            small.toCount = std::min(small.toCount, w.listCounted(u"课件"_s));
+        }
+        report("folder of 100,000 files", small);
+        const double modelOnly = bestOf(3, [&] {
+            FileListModel model;
+            (void)model.show(conn, FileListing::folder(u"teacher"_s, u"课件"_s));
+            while (model.canFetchMore({}))
+                model.fetchMore({});
+        });
+        std::printf("  every page read without a view %.1f ms, ratio %.2f\n", modelOnly,
+                    modelOnly / small.bare);
+        std::printf("  resident size grew by %.1f MB over the first listing read to the end\n",
+                    rssGrowth);
+    }
+
+    Figures folder;
+    {
+        Window w(district, conn, store);
+        folder.bare = bareQuery(conn.database(), folderWhere, {u"district"_s, u"%全区%"_s}, 3);
+        folder.firstScreen = 1e100;
+        for (int i = 0; i < 3; ++i) {
+            w.list(u"空"_s);
+            const double heap = heapMiB();
+            folder.firstScreen = std::min(folder.firstScreen, w.list(u"全区"_s));
+            folder.rowsFirst = w.rows();
+            folder.heapFirst = heapMiB() - heap;
+            if (i == 2) {
+                folder.toEnd = w.scrollToEnd();
+                folder.rowsEnd = w.rows();
+                folder.heapEnd = heapMiB() - heap;
+            }
+        }
+        folder.toCount = 1e100;
+        for (int i = 0; i < 3; ++i) {
+            w.list(u"空"_s);
+            folder.toCount = std::min(folder.toCount, w.listCounted(u"全区"_s));
+        }
+        report("folder of 1,000,000 files", folder);
+    }
+
+    Figures found;
+    {
+        Window w(teacher, conn, store);
+        found.bare = bareQuery(conn.database(), searchWhere, {u"共享"_s, u"%课%"_s}, 3);
+        found.firstScreen = 1e100;
+        for (int i = 0; i < 3; ++i) {
+            w.list(u"空"_s);
+            const double heap = heapMiB();
+            found.firstScreen = std::min(found.firstScreen, w.search(u"课"_s));
+            found.rowsFirst = w.rows();
+            found.heapFirst = heapMiB() - heap;
+            if (i == 2) {
+                found.toEnd = w.scrollToEnd();
+                found.rowsEnd = w.rows();
+                found.heapEnd = heapMiB() - heap;
+            }
+        }
+        report("search finding 1,000,000 shared files", found);
+    }
 
     const double bareTree = bestOf(5, [&] {
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
         q.prepare(u"SELECT iad, ind, wjj FROM fwjj WHERE us = ?"_s);
-        q.addBindValue(s.AccountName);
+        q.addBindValue(teacher.AccountName);
         q.exec();
         qint64 n = 0;
         while (q.next())
@@ -150,9 +392,8 @@ int main(int argc, char *argv[])
             std::puts("no folders");
     });
     ScriptedPrompter prompter;
-    LocalFileStore store(dir.filePath(u"store"_s));
     SystemClock clock;
-    Formwl w(s, conn, prompter, store, clock);
+    Formwl w(teacher, conn, prompter, store, clock);
     double tree = 1e100;
     for (int i = 0; i < 5; ++i) {
         w.clearFolderTree(); // the delete-folder path clears first; timed is the load
@@ -161,11 +402,7 @@ int main(int argc, char *argv[])
         w.LoadFolderTree();
         tree = std::min(tree, t.nsecsElapsed() / 1e6);
     }
-    const double readOnly = bestOf(5, [&] { (void)FolderTree::read(conn, s.AccountName); });
-    auto rowsForOrder = FolderTree::read(conn, s.AccountName).value();
-    const double orderOnly = bestOf(5, [&] { (void)FolderTree::order(rowsForOrder); });
-    std::printf("  (read %.1f ms, order %.1f ms)\n", readOnly, orderOnly);
-    std::printf("tree of %d folders: bare query %.1f ms, into the tree %.1f ms, ratio %.2f (target <= 2)\n",
+    std::printf("tree of %d folders: bare query %.1f ms, into the tree %.1f ms, ratio %.2f\n",
                 Folders, bareTree, tree, tree / bareTree);
     return 0;
 }

@@ -89,6 +89,17 @@ QString SettingsLoader::iniPath(const SettingsSources &sources)
     return {};
 }
 
+Status SettingsLoader::prepareFolders(const Settings &settings)
+{
+    QStringList folders{settings.DataDir, settings.ProgramDir};
+    if (settings.embedded())
+        folders << settings.StoreDir;
+    for (const QString &folder : folders)
+        if (!folder.isEmpty() && !QDir().mkpath(folder))
+            return Failure{u"无法创建数据文件夹 %1。"_s.arg(folder)};
+    return {};
+}
+
 QString SettingsLoader::embeddedAccountName(const QString &userName)
 {
     const QString name = userName.trimmed().toLower();

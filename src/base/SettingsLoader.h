@@ -24,6 +24,10 @@ public:
     // empty when neither exists.
     static QString iniPath(const SettingsSources &sources);
     static Outcome<Settings> load(const SettingsSources &sources);
+    // Creates the folders the run writes into: the data folder (which stands in for a
+    // program folder that cannot be written, with a server as without), and the
+    // embedded default's store.
+    static Status prepareFolders(const Settings &settings);
     // The account name the embedded default uses for a login name.
     static QString embeddedAccountName(const QString &userName);
 };

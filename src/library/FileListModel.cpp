@@ -1,11 +1,17 @@
 #include "library/FileListModel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
+FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_countTimer.setSingleShot(true);
+    m_countTimer.setInterval(0);
+    connect(&m_countTimer, &QTimer::timeout, this, &FileListModel::countSlice);
+}
 
 QString FileListModel::headerText(int column)
 {
@@ -30,12 +36,90 @@ void FileListModel::refreshHeader()
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-void FileListModel::fill(QList<FileRow> rows)
+void FileListModel::setPageSizes(int first, int largest)
+{
+    m_firstPage = qMax(1, first);
+    m_largestPage = qMax(m_firstPage, largest);
+}
+
+void FileListModel::setCountSpans(qint64 least, qint64 most)
+{
+    m_leastSpan = qMax<qint64>(1, least);
+    m_mostSpan = qMax(m_leastSpan, most);
+}
+
+Outcome<qsizetype> FileListModel::show(LibraryConnection &connection, FileListing listing,
+                                       WhenEmpty empty)
 {
     refreshHeader();
+    if (Status begun = listing.begin(connection); !begun)
+        return begun.failure();
+    auto first = listing.next(connection, m_firstPage);
+    if (!first)
+        return first.failure();
+    const qsizetype found = first.value().size();
+    if (found == 0 && empty == WhenEmpty::KeepRows)
+        return found;
     beginResetModel();
-    m_rows = std::move(rows);
+    m_connection = &connection;
+    m_listing = std::move(listing);
+    m_rows = std::move(first.value());
+    m_nextPage = qMin(m_firstPage * 2, m_largestPage);
     endResetModel();
+    return found;
+}
+
+void FileListModel::countRows()
+{
+    m_counting = m_listing;
+    m_countSpan = m_leastSpan;
+    if (m_counting.counted()) {
+        m_countTimer.stop();
+        emit counted(m_counting.count());
+        return;
+    }
+    m_countTimer.start();
+}
+
+void FileListModel::countSlice()
+{
+    if (!m_connection)
+        return;
+    QElapsedTimer took;
+    took.start();
+    auto done = m_counting.countSlice(*m_connection, m_countSpan);
+    if (!done)
+        return; // a count that cannot be made leaves the status as it is
+    if (done.value()) {
+        emit counted(m_counting.count());
+        return;
+    }
+    // Slices short enough that the window answers between them.
+    if (took.elapsed() < 8)
+        m_countSpan = qMin(m_countSpan * 2, m_mostSpan);
+    else if (took.elapsed() > 30)
+        m_countSpan = qMax(m_countSpan / 2, m_leastSpan);
+    m_countTimer.start();
+}
+
+bool FileListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_connection && !m_listing.atEnd();
+}
+
+void FileListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    auto page = m_listing.next(*m_connection, m_nextPage);
+    if (page && !page.value().isEmpty()) {
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.value().size() - 1));
+        m_rows.append(std::move(page.value()));
+        endInsertRows();
+        m_nextPage = qMin(m_nextPage * 2, m_largestPage);
+    }
+    if (m_listing.atEnd())
+        m_rows.squeeze();
 }
 
 int FileListModel::rowCount(const QModelIndex &parent) const

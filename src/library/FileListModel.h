@@ -1,12 +1,19 @@
 #pragma once
-// The file grid's rows: header row with its pictures, one row per file. Holds
-// plain strings so a folder of 100,000 files lists at the speed of the query.
+// The file grid's rows: header row with its pictures, one row per file. Rows come
+// in pages as the view scrolls to them and the count comes between events, so a
+// folder of a million files shows its first screen at once and holds only what
+// was read.
 
+#include "base/Outcome.h"
+#include "library/FileListing.h"
 #include "library/FileRow.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
+#include <QTimer>
+
+class LibraryConnection;
 
 class FileListModel : public QAbstractTableModel
 {
@@ -18,11 +25,26 @@ public:
 
     // Header pictures are read from this folder at every fill.
     void setIconFolder(const QString &folder) { m_iconFolder = folder; }
+    // Pages start at `first` rows and double up to `largest` while the user scrolls on.
+    void setPageSizes(int first, int largest);
+
+    // Counting goes a slice of ids at a time, `least` to `most` ids as each
+    // slice proves quick or slow.
+    void setCountSpans(qint64 least, qint64 most);
 
     // Rewrites the header row; keeps the rows of the previous fill.
     void refreshHeader();
-    // Rewrites the header row and replaces every row.
-    void fill(QList<FileRow> rows);
+
+    // Rewrites the header row, begins the listing and shows its first page; gives
+    // the number of rows on it. If it cannot be read, or it is empty and `empty` is
+    // KeepRows, the rows shown before stay.
+    enum class WhenEmpty { Show, KeepRows };
+    Outcome<qsizetype> show(LibraryConnection &connection, FileListing listing,
+                            WhenEmpty empty = WhenEmpty::Show);
+    // Counts the rows of the listing shown, between events, and emits counted();
+    // at once if every row is read already. Showing another listing does not stop
+    // it; the next countRows() does. A count that fails says nothing.
+    void countRows();
 
     const FileRow &row(int r) const { return m_rows.at(r); }
 
@@ -31,7 +53,14 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // A page that cannot be read ends the listing; the rows shown stay.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
+signals:
+    void counted(qint64 rows);
+
+public:
     static QString headerText(int column);
     static QString headerIconFile(int column);
 
@@ -39,4 +68,16 @@ private:
     QString m_iconFolder;
     QIcon m_icons[ColumnCount];
     QList<FileRow> m_rows;
+    LibraryConnection *m_connection = nullptr;
+    FileListing m_listing;
+    int m_firstPage = 128;
+    int m_largestPage = 16384;
+    int m_nextPage = 128;
+
+    void countSlice();
+    FileListing m_counting;
+    QTimer m_countTimer;
+    qint64 m_leastSpan = 4096;
+    qint64 m_mostSpan = qint64(1) << 24;
+    qint64 m_countSpan = 4096;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The read-only queries over lbname behind the file grid: a folder's listing,
-// the files shared with everybody, and the keyword search among those.
+// The read-only queries over lbname behind the file grid, read whole: a folder's
+// listing, the files shared with everybody, and the keyword search among those.
+// The grid itself reads them page by page through FileListing.
 
 #include "base/Outcome.h"
 #include "library/FileRow.h"

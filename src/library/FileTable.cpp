@@ -19,13 +19,19 @@ Status FileTable::insert(const FileRecord &r)
     return s.exec(LibraryMessages::databaseWriteFailed());
 }
 
+bool OwnFile::given() const
+{
+    return record.lx == LibraryNames::PersonFolder;
+}
+
 Outcome<std::optional<OwnFile>> FileTable::firstOwn(const QString &account, const QString &name)
 {
     if (Status connected = m_connection.ConnectLibrary(); !connected)
         return connected.failure();
     SqlStatement s(m_connection, u"SELECT id, us, name, lx, url, sx, path, siz, bz, date "
-                                 "FROM lbname WHERE us = ? AND name = ? ORDER BY id"_s);
-    s.bind(account).bind(name);
+                                 "FROM lbname WHERE us = ? AND name = ? "
+                                 "ORDER BY CASE WHEN lx = ? THEN 1 ELSE 0 END, id"_s);
+    s.bind(account).bind(name).bind(LibraryNames::PersonFolder);
     s.query().setForwardOnly(true);
     if (Status done = s.exec(LibraryMessages::databaseReadFailed()); !done)
         return done.failure();

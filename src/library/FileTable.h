@@ -16,6 +16,8 @@ struct OwnFile
 {
     qint64 id = 0;
     FileRecord record;
+    // A copy of another account's record ("分享"): the stored file is not the account's.
+    bool given() const;
 };
 
 class FileTable
@@ -24,7 +26,8 @@ public:
     explicit FileTable(LibraryConnection &connection) : m_connection(connection) {}
 
     Status insert(const FileRecord &record);
-    // The account's first row of that name (the earliest stored), if any.
+    // The account's first row of that name, if any: the earliest it stored itself,
+    // else the earliest given to it by a share.
     Outcome<std::optional<OwnFile>> firstOwn(const QString &account, const QString &name);
     // Whether the account keeps a file of that name as its own: a row of its own that
     // is not a copy another account shared with it ("分享").

@@ -2,6 +2,8 @@
 
 #include "base/Settings.h"
 #include "library/AccountTable.h"
+#include "library/LibraryMessages.h"
+#include "library/LibraryTransaction.h"
 #include "operations/MainWindowPort.h"
 #include "operations/OperationContext.h"
 #include "operations/OperationMessages.h"
@@ -16,19 +18,43 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// The whole picture must decode: a sound header over a broken body is no picture.
 bool isPicture(const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return reader.canRead();
+    return !reader.read().isNull();
+}
+
+// What the avatar file held before, to put back when the row cannot change.
+struct EarlierFile
+{
+    bool existed = false;
+    QByteArray bytes;
+};
+
+EarlierFile readEarlier(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return {true, file.readAll()};
 }
 
 bool writeWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+void putBack(const QString &path, const EarlierFile &earlier)
+{
+    if (earlier.existed)
+        (void)writeWhole(path, earlier.bytes);
+    else
+        QFile::remove(path);
 }
 } // namespace
 
@@ -64,19 +90,34 @@ void Avatar::SetAvatar()
         return;
     }
 
-    AccountTable accounts(c.connection);
-    if (Status stored = accounts.setAvatar(c.settings.AccountName, picture); !stored) {
-        c.tellFailure(OperationMessages::avatarFailed(stored.message()));
-        return;
-    }
-    const Outcome<QByteArray> readBack = accounts.avatar(c.settings.AccountName);
-    if (!readBack) {
-        c.tellFailure(OperationMessages::avatarFailed(readBack.message()));
-        return;
-    }
+    // The row, its read-back and the avatar file change as one: any failure leaves
+    // the old avatar everywhere.
     const QString avatarPath = QDir(c.settings.ProgramDir).filePath(FileName);
-    if (!writeWhole(avatarPath, readBack.value())) {
-        c.tellFailure(OperationMessages::avatarFileFailed(avatarPath));
+    AccountTable accounts(c.connection);
+    LibraryTransaction transaction(c.connection);
+    Status done = transaction.begun();
+    if (done)
+        done = accounts.setAvatar(c.settings.AccountName, picture);
+    QByteArray stored;
+    if (done) {
+        Outcome<QByteArray> readBack = accounts.avatar(c.settings.AccountName);
+        if (!readBack)
+            done = readBack.failure();
+        else if (readBack.value() != picture)
+            done = Failure{LibraryMessages::databaseWriteFailed(), 0};
+        else
+            stored = readBack.value();
+    }
+    const EarlierFile earlier = readEarlier(avatarPath);
+    if (done && !writeWhole(avatarPath, stored))
+        done = Failure{OperationMessages::avatarFileUnwritable(avatarPath), 0};
+    if (done) {
+        done = transaction.commit();
+        if (!done)
+            putBack(avatarPath, earlier);
+    }
+    if (!done) {
+        c.tellFailure(OperationMessages::avatarFailed(done.message()));
         return;
     }
     c.window.showAvatar(avatarPath);

@@ -51,6 +51,16 @@ void FileEdits::DeleteFile()
         return;
     }
 
+    // A row given by a share goes alone: the stored file is its owner's.
+    if (own.value()->given()) {
+        if (const Outcome<int> rows = files.removeRow(own.value()->id); !rows) {
+            c.tellFailure(OperationMessages::deleteFailed(rows.message()));
+            return;
+        }
+        c.tell(name + u"删除完成！"_s);
+        return;
+    }
+
     Status removed = c.offWindow([&c] { return c.store.open(); });
     if (removed)
         removed = c.offWindow([&c, &name] { return c.store.remove(name); });
@@ -82,6 +92,8 @@ void FileEdits::RenameFile()
     if (!entry || entry->isEmpty())
         return;
     const QString newName = *entry;
+    if (newName == oldName)
+        return; // nothing to change
     if (Status allowed = FileNameCheck::newName(newName); !allowed) {
         c.tellFailure(allowed.message());
         return;
@@ -102,7 +114,8 @@ void FileEdits::RenameFile()
         c.tellFailure(OperationMessages::renameFailed(own.message()));
         return;
     }
-    if (!own.value()) {
+    // Only the account that stored the file may rename it; a given row may not.
+    if (!own.value() || own.value()->given()) {
         c.tell(OperationContext::NoAccess);
         return;
     }

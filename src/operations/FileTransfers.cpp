@@ -36,6 +36,11 @@ void FileTransfers::StoreFile()
     }
 
     const int startTime = c.secondsNow();
+    // The window stays usable while the file travels: what the record says is what
+    // was chosen now, not what the teacher clicks or types meanwhile.
+    const QString folderName = c.window.CurrentFolderName();
+    const QString nodePath = c.window.ClickedNodePath();
+    const QString note = c.window.text1();
     c.window.minimize();
     const QString localPath = c.prompter.openFileName(u""_s, u"所有文件 (*.*)"_s);
     const QFileInfo local(localPath);
@@ -91,8 +96,7 @@ void FileTransfers::StoreFile()
     const FileRecord record = FileRecordBuilder::build(
         name, local.size(),
         StoreTarget{c.settings.AccountName, c.settings.ServerUploadPath,
-                    c.window.CurrentFolderName(), c.window.ClickedNodePath(), c.window.text1(),
-                    c.clock.today()});
+                    folderName, nodePath, note, c.clock.today()});
     if (Status written = FileTable(c.connection).insert(record); !written) {
         c.window.hideBusy();
         undoUpload(name, written.message());
@@ -102,7 +106,8 @@ void FileTransfers::StoreFile()
 
     c.window.hideBusy();
     c.tellCaptioned(u"存储完毕!"_s, MessageIcon::Information);
-    c.window.setText1(u""_s);
+    if (c.window.text1() == note)
+        c.window.setText1(u""_s); // a note typed meanwhile is for the next file
     c.tell(u"此次存储耗时"_s + QString::number(c.secondsSince(startTime)) + u"秒！"_s);
     c.window.maximize();
 }

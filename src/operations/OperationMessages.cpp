@@ -107,12 +107,12 @@ QString avatarNotPicture()
 
 QString avatarFailed(const QString &reason)
 {
-    return u"头像设置失败："_s + reason;
+    return u"头像设置失败："_s + reason + u"\n头像没有改变。"_s;
 }
 
-QString avatarFileFailed(const QString &path)
+QString avatarFileUnwritable(const QString &path)
 {
-    return u"头像已保存到资料库，但无法写入头像文件“%1”！"_s.arg(path);
+    return u"无法写入头像文件“%1”！"_s.arg(path);
 }
 
 } // namespace OperationMessages

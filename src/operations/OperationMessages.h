@@ -32,5 +32,5 @@ QString avatarUnreadable(const QString &path);
 QString avatarEmpty();
 QString avatarNotPicture();
 QString avatarFailed(const QString &reason);
-QString avatarFileFailed(const QString &path);
+QString avatarFileUnwritable(const QString &path);
 } // namespace OperationMessages

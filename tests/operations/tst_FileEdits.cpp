@@ -195,6 +195,9 @@ private slots:
         QTest::newRow("entry with a line break")
             << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u"plan\r\nDELE x"_s)
             << Shown::failed(FileNameCheck::plainName(u"plan\r\nDELE x"_s).message());
+        QTest::newRow("unchanged name")
+            << u"plan.doc"_s << u"teacher"_s << std::optional<QString>(u"plan.doc"_s)
+            << Shown::inputAsked(NewNamePrompt);
         QTest::newRow("entry ..") << u"plan.doc"_s << u"teacher"_s
                                   << std::optional<QString>(u".."_s)
                                   << Shown::failed(FileNameCheck::plainName(u".."_s).message());
@@ -237,6 +240,71 @@ private slots:
         QCOMPARE(rig().files().size(), 1);
         QCOMPARE(rig().files().first().name, u"plan.doc"_s);
         QCOMPARE(rig().storedNames(), (QStringList{u"plan.doc"_s, u"taken.doc"_s}));
+    }
+
+    // A row given by ShareWithPerson ("分享") names another account's file. Listed
+    // through a folder whose name is part of "分享", it must never reach that file.
+    void rowsGivenByAShareNeverReachTheOwnersFile_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("rowsLeft"); // us:lx of every row afterwards
+        QTest::newRow("delete removes only the given row")
+            << false
+            << QStringList{Shown::codeAsked(), Shown::asked(AskDelete),
+                           Shown::said(u"您要删除的文件为plan.doc"_s),
+                           Shown::said(u"plan.doc删除完成！"_s)}
+            << QStringList{u"other:课件other\\课件"_s};
+        QTest::newRow("rename is refused")
+            << true
+            << QStringList{Shown::codeAsked(), Shown::inputAsked(NewNamePrompt),
+                           Shown::said(NoAccess)}
+            << QStringList{u"other:课件other\\课件"_s, u"teacher:分享"_s};
+    }
+    void rowsGivenByAShareNeverReachTheOwnersFile()
+    {
+        QFETCH(bool, rename);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, rowsLeft);
+        QVERIFY(writeBytes(rig().storedPath(u"plan.doc"_s), "the owner's only copy"));
+        QVERIFY(rig().db.insertFile(u"other"_s, u"plan.doc"_s, u"课件other\\课件"_s));
+        QVERIFY(rig().db.insertFile(u"teacher"_s, u"plan.doc"_s, u"分享"_s));
+        rig().window.clickFolder(4, u"分"_s, u"teacher\\分"_s);
+        rig().window.current = u"plan.doc"_s;
+
+        if (rename) {
+            rig().prompter.answerInput(u"mine.doc"_s);
+            rig().ops->RenameFile();
+        } else {
+            rig().prompter.answerMessage(MessageAnswer::Yes);
+            rig().ops->DeleteFile();
+        }
+
+        QCOMPARE(Shown::of(rig().prompter), expected);
+        QStringList rows;
+        for (const FileRecord &r : rig().files()) {
+            QCOMPARE(r.name, u"plan.doc"_s);
+            rows << r.us + u':' + r.lx;
+        }
+        QCOMPARE(rows, rowsLeft);
+        QCOMPARE(rig().storedNames(), QStringList{u"plan.doc"_s});
+        QCOMPARE(readBytes(rig().storedPath(u"plan.doc"_s)), QByteArray("the owner's only copy"));
+    }
+
+    // The owner's delete goes through the uploaded row even when the account was
+    // also given the same file, and whichever row came first.
+    void ownerDeletesThroughTheUploadedRow()
+    {
+        QVERIFY(writeBytes(rig().storedPath(u"plan.doc"_s), "mine"));
+        QVERIFY(rig().db.insertFile(u"teacher"_s, u"plan.doc"_s, u"分享"_s));
+        QVERIFY(rig().db.insertFile(u"teacher"_s, u"plan.doc"_s, u"课件teacher\\课件"_s));
+        select(u"plan.doc"_s);
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+        rig().ops->DeleteFile();
+        QCOMPARE(Shown::of(rig().prompter).last(), Shown::said(u"plan.doc删除完成！"_s));
+        QCOMPARE(rig().storedNames(), QStringList());
+        QCOMPARE(rig().files().size(), 1);
+        QCOMPARE(rig().files().first().lx, u"分享"_s);
     }
 
     void renameUndoesTheStoreWhenTheRowCannotChange_data()

@@ -163,6 +163,39 @@ private slots:
         QCOMPARE(digestOf(rig().storedPath(name)), digestOf(path));
     }
 
+    // The window stays usable during an upload: what the teacher types or clicks
+    // meanwhile belongs to the next store, not to the one running.
+    void storeKeepsWhatWasChosenWhenItStarted_data()
+    {
+        QTest::addColumn<QString>("noteAtStart");
+        QTest::addColumn<QString>("bz");
+        QTest::newRow("note") << u"第一课的讲义"_s << u"第一课的讲义"_s;
+        QTest::newRow("placeholder") << u"目录或资料备注"_s << u""_s;
+    }
+    void storeKeepsWhatWasChosenWhenItStarted()
+    {
+        QFETCH(QString, noteAtStart);
+        QFETCH(QString, bz);
+        clickLessons();
+        rig().window.note = noteAtStart;
+        const QString path = rig().localFile(u"lesson.doc"_s, QByteArray(200000, 'x'));
+        rig().prompter.answerFile(path);
+        rig().window.afterTransfer = [this] {
+            rig().window.note = u"下一个文件的备注"_s;
+            rig().window.clickFolder(9, u"英语"_s, u"teacher\\英语"_s);
+        };
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(Shown::of(rig().prompter).at(2),
+                 Shown::captioned(u"存储完毕!"_s, MessageIcon::Information));
+        const QList<FileRecord> rows = rig().files();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().lx, u"课件teacher\\语文\\课件"_s);
+        QCOMPARE(rows.first().bz, bz);
+        QCOMPARE(rig().window.note, u"下一个文件的备注"_s);
+    }
+
     // A local file may carry a name the school's Windows machines cannot save; it is
     // refused before the busy window, the store or the database see it.
     void storeRefusesNamesWindowsCannotSave_data()

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -457,6 +459,12 @@ private slots:
         QTest::newRow("not a picture")
             << QByteArray("plain text, no picture") << false
             << Shown::failed(u"您选择的文件不是图片，请选择图片文件！"_s);
+        QTest::newRow("picture header, body cut off")
+            << picture("PNG", QSize(64, 64), Qt::red).left(60) << false
+            << Shown::failed(u"您选择的文件不是图片，请选择图片文件！"_s);
+        QTest::newRow("picture header, garbage after it")
+            << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(4000, '\x7f')) << false
+            << Shown::failed(u"您选择的文件不是图片，请选择图片文件！"_s);
         QTest::newRow("empty file") << QByteArray() << false
                                     << Shown::failed(u"您选择的图片文件是空的，请选择其他图片！"_s);
     }
@@ -475,6 +483,69 @@ private slots:
         QCOMPARE(Shown::of(rig().prompter).last(), last);
         QCOMPARE(rig().avatar(), earlier);
         QCOMPARE(readBytes(avatarFile()), earlier);
+        QVERIFY(rig().window.calls.isEmpty());
+    }
+
+    // The row, the read-back and the avatar file change together or not at all.
+    void avatarFailingAfterTheRowChangedLeavesTheOldOne_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("avatar file cannot be written") << u"file"_s;
+        QTest::newRow("account row gone before the read-back") << u"row"_s;
+        QTest::newRow("commit refused after the file was written") << u"commit"_s;
+    }
+    void avatarFailingAfterTheRowChangedLeavesTheOldOne()
+    {
+        QFETCH(QString, fault);
+        if (fault == u"commit" && !TestDatabase::postgres())
+            QSKIP("a check held back to the commit is PostgreSQL's");
+        const QByteArray earlier = picture("PNG", QSize(4, 4), Qt::green);
+        QVERIFY(rig().db.exec(u"UPDATE name SET tx = ? WHERE us = ?"_s, {earlier, u"teacher"_s}));
+        if (fault == u"commit") {
+            QVERIFY(writeBytes(avatarFile(), earlier));
+            QSqlQuery q(rig().database());
+            for (const QString &statement :
+                 {u"CREATE FUNCTION late() RETURNS trigger AS $$ BEGIN "
+                  "RAISE EXCEPTION 'refused at commit'; END $$ LANGUAGE plpgsql"_s,
+                  u"CREATE CONSTRAINT TRIGGER late AFTER UPDATE ON name "
+                  "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION late()"_s})
+                QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        } else if (fault == u"file") {
+            // A folder where the file should go: nothing can be written there.
+            QVERIFY(QDir().mkpath(avatarFile()));
+        } else {
+            QVERIFY(writeBytes(avatarFile(), earlier));
+            // The read-back finds no row: a trigger moves the account once tx changes.
+            QStringList sql;
+            if (TestDatabase::postgres())
+                sql << u"CREATE FUNCTION gone() RETURNS trigger AS $$ BEGIN "
+                       "NEW.us := 'moved'; RETURN NEW; END $$ LANGUAGE plpgsql"_s
+                    << u"CREATE TRIGGER gone BEFORE UPDATE OF tx ON name "
+                       "FOR EACH ROW EXECUTE FUNCTION gone()"_s;
+            else
+                sql << u"CREATE TRIGGER gone AFTER UPDATE OF tx ON name BEGIN "
+                       "UPDATE name SET us = 'moved' WHERE us = NEW.us; END"_s;
+            QSqlQuery q(rig().database()); // not prepared: PostgreSQL cannot prepare these
+            for (const QString &statement : sql)
+                QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        }
+        code(OperationsRig::ManageCode);
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+        rig().prompter.answerFile(
+            rig().localFile(u"face.png"_s, picture("PNG", QSize(16, 16), Qt::blue)));
+
+        rig().ops->SetAvatar();
+
+        const QStringList shown = Shown::of(rig().prompter);
+        QCOMPARE(shown.size(), 4);
+        QVERIFY2(shown.last().contains(u"头像设置失败："_s) &&
+                     shown.last().contains(u"头像没有改变。"_s),
+                 qPrintable(shown.last()));
+        QCOMPARE(rig().prompter.shown().last().icon, MessageIcon::Critical);
+        QCOMPARE(rig().avatar(), earlier);
+        QCOMPARE(rig().avatar(u"moved"_s), QByteArray());
+        if (fault != u"file")
+            QCOMPARE(readBytes(avatarFile()), earlier);
         QVERIFY(rig().window.calls.isEmpty());
     }
 };

@@ -113,10 +113,17 @@ std::unique_ptr<LibraryConnection> TestDatabase::connect(const QString &account)
 bool TestDatabase::exec(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery q(QSqlDatabase::database(m_side));
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
+    // Without values the text runs as it is: PostgreSQL prepares no DDL or SET.
+    bool done = false;
+    if (values.isEmpty()) {
+        done = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        done = q.exec();
+    }
+    if (!done) {
         qWarning("%s", qPrintable(q.lastError().text()));
         return false;
     }

@@ -25,7 +25,8 @@ public:
     // A connection with the schema preparer the program uses.
     std::unique_ptr<LibraryConnection> connect(const QString &account = QStringLiteral("teacher")) const;
 
-    // Runs SQL with bound values on a side connection (not LibraryConnection).
+    // Runs SQL with bound values on a side connection (not LibraryConnection); SQL
+    // without values runs unprepared (DDL, SET).
     bool exec(const QString &sql, const QVariantList &values = {}) const;
     qint64 insertFolder(qint64 ind, const QString &wjj, const QString &us) const;
     bool insertFile(const QString &us, const QString &name, const QString &lx,

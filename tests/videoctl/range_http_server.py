@@ -2,21 +2,62 @@
 
 Usage: range_http_server.py PORT FOLDER
 Python's plain http.server ignores Range, so a player cannot seek on it.
+
+A first path segment picks a misbehaving server for the file after it:
+  /slow/NAME      sends the first 40 % of NAME at once, the rest at a tenth of its size a
+                  second (the player's buffer fills, then runs dry)
+  /nohead/NAME    refuses HEAD (405)
+  /nolength/NAME  sends no Content-Length and ignores Range
 """
 import http.server
 import os
 import re
 import sys
+import time
+
+MODES = ("slow", "nohead", "nolength")
 
 
 class RangeHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, format, *args):
         pass
 
+    def _mode(self):
+        parts = self.path.split("/", 2)
+        if len(parts) > 2 and parts[1] in MODES:
+            return parts[1]
+        return None
+
+    def translate_path(self, path):
+        parts = path.split("/", 2)
+        if len(parts) > 2 and parts[1] in MODES:
+            path = "/" + parts[2]
+        return super().translate_path(path)
+
+    def do_HEAD(self):
+        if self._mode() == "nohead":
+            self.send_error(405)
+            return
+        super().do_HEAD()
+
     def send_head(self):
         self._range = None
-        header = self.headers.get("Range")
+        self._rate = None
+        self._fast = 0
+        mode = self._mode()
         path = self.translate_path(self.path)
+        if mode == "slow" and os.path.isfile(path):
+            self._rate = max(1, os.path.getsize(path) // 10)
+            self._fast = os.path.getsize(path) * 4 // 10
+        if mode == "nolength" and os.path.isfile(path):
+            f = open(path, "rb")
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            return f
+        header = self.headers.get("Range")
         if not header or not os.path.isfile(path):
             return super().send_head()
         match = re.fullmatch(r"bytes=(\d*)-(\d*)", header.strip())
@@ -49,16 +90,26 @@ class RangeHandler(http.server.SimpleHTTPRequestHandler):
 
     def copyfile(self, source, outputfile):
         remaining = getattr(self, "_range", None)
+        rate = getattr(self, "_rate", None)
         try:
-            if remaining is None:
+            if remaining is None and rate is None:
                 super().copyfile(source, outputfile)
                 return
+            if remaining is None:
+                remaining = float("inf")
+            step = min(65536, rate // 10) if rate else 65536
+            fast = getattr(self, "_fast", 0) - source.tell()
             while remaining > 0:
-                chunk = source.read(min(65536, remaining))
+                size = step if fast <= 0 else min(65536, fast)
+                chunk = source.read(int(min(size, remaining)))
                 if not chunk:
                     break
                 outputfile.write(chunk)
                 remaining -= len(chunk)
+                if fast > 0:
+                    fast -= len(chunk)
+                elif rate:
+                    time.sleep(len(chunk) / rate)
         except (BrokenPipeError, ConnectionResetError):
             pass  # the player closed the stream, as it does on seek and stop
 

@@ -16,6 +16,8 @@ private slots:
     void numericText();
     void roundsHalfToEven_data();
     void roundsHalfToEven();
+    void wholeNumberHeldAtTheEndsOfTheRange_data();
+    void wholeNumberHeldAtTheEndsOfTheRange();
     void storesByCommand_data();
     void storesByCommand();
     void stateIsMirroredAndRaised();
@@ -42,6 +44,15 @@ void TestNotificationHandler::numericText_data()
     QTest::newRow("state text") << u"Play"_s << false << 0.0;
     QTest::newRow("two points") << u"1.2.3"_s << false << 0.0;
     QTest::newRow("bare exponent") << u"e5"_s << false << 0.0;
+    QTest::newRow("bare point") << u"."_s << false << 0.0;
+    QTest::newRow("tiny but a double") << u"1e-50"_s << true << 1e-50;
+    // too small for a double is 0, as a tiny value is once it is stored
+    QTest::newRow("below a double") << u"1e-400"_s << true << 0.0;
+    QTest::newRow("below a double, negative") << u"-1e-400"_s << true << 0.0;
+    QTest::newRow("below a double, long fraction") << u"0.000001e-399"_s << true << 0.0;
+    QTest::newRow("zero with a huge exponent") << u"0e999"_s << true << 0.0;
+    QTest::newRow("beyond a double") << u"1e400"_s << true << qInf();
+    QTest::newRow("beyond a double, negative") << u"-2.5e400"_s << true << -qInf();
 }
 
 void TestNotificationHandler::numericText()
@@ -73,6 +84,29 @@ void TestNotificationHandler::roundsHalfToEven()
     QCOMPARE(NumericText::roundHalfEven(value), rounded);
 }
 
+void TestNotificationHandler::wholeNumberHeldAtTheEndsOfTheRange_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("whole");
+    QTest::newRow("12.5 rounds to even") << 12.5 << 12;
+    QTest::newRow("13.5 rounds to even") << 13.5 << 14;
+    QTest::newRow("largest") << 2147483647.0 << 2147483647;
+    QTest::newRow("just beyond") << 2147483648.0 << 2147483647;
+    QTest::newRow("rounds beyond") << 2147483647.5 << 2147483647;
+    QTest::newRow("a bogus duration") << 1e30 << 2147483647;
+    QTest::newRow("infinity") << qInf() << 2147483647;
+    QTest::newRow("smallest") << -2147483648.0 << int(-2147483647 - 1);
+    QTest::newRow("below") << -1e30 << int(-2147483647 - 1);
+    QTest::newRow("NaN") << qQNaN() << 0;
+}
+
+void TestNotificationHandler::wholeNumberHeldAtTheEndsOfTheRange()
+{
+    QFETCH(double, value);
+    QFETCH(int, whole);
+    QCOMPARE(NumericText::toInt32Saturated(value), whole);
+}
+
 void TestNotificationHandler::storesByCommand_data()
 {
     QTest::addColumn<QString>("command");
@@ -93,6 +127,11 @@ void TestNotificationHandler::storesByCommand_data()
     QTest::newRow("bytesloaded overflow") << u"bytesloaded"_s << u"1e12"_s << u"LoadedBytes"_s << 7.0;
     QTest::newRow("time beyond a single") << u"time"_s << u"1e39"_s << u"CurrentTime"_s << 7.0;
     QTest::newRow("time non-numeric") << u"time"_s << u"NaN"_s << u"CurrentTime"_s << 0.0;
+    QTest::newRow("time below a single") << u"time"_s << u"1e-50"_s << u"CurrentTime"_s << 0.0;
+    QTest::newRow("time below a double") << u"time"_s << u"1e-400"_s << u"CurrentTime"_s << 0.0;
+    QTest::newRow("totaltime below a double") << u"totaltime"_s << u"-1e-400"_s << u"TotalTime"_s << 0.0;
+    QTest::newRow("bytesloaded below a double") << u"bytesloaded"_s << u"1e-400"_s << u"LoadedBytes"_s << 0.0;
+    QTest::newRow("time beyond a double") << u"time"_s << u"1e400"_s << u"CurrentTime"_s << 7.0;
     QTest::newRow("case matters") << u"Time"_s << u"5"_s << u"CurrentTime"_s << 7.0;
     QTest::newRow("unknown command") << u"volume"_s << u"5"_s << u"TotalBytes"_s << 7.0;
 }

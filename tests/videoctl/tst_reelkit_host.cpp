@@ -149,7 +149,7 @@ void TestReelkitHost::playsThroughTheDynamicInterface()
     QCOMPARE(control->property("TotalTime").toInt(), 4);
     QCOMPARE(control->property("Movie").toString(), url);
     QTRY_COMPARE_WITH_TIMEOUT(control->property("State").toString(), u"Stop"_s, 15000);
-    QCOMPARE(states.last().at(0).toString(), u"Stop"_s);
+    QTRY_COMPARE(states.last().at(0).toString(), u"Stop"_s);
 }
 
 void TestReelkitHost::unloadsOnlyWithoutControls()

@@ -9,7 +9,10 @@
 #include "ReelkitTestSupport.h"
 #include "VariantMapPropertyBag.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QQuickItem>
 #include <QSettings>
 #include <QSignalSpy>
@@ -33,6 +36,16 @@ QString text(const QString &value)
     return u"<string>"_s + value + u"</string>"_s;
 }
 
+// One key, pressed and released with its modifiers held, without the modifier keys' own
+// events that QTest::keyClick sends first.
+void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(widget, &up);
+}
+
 } // namespace
 
 class TestReelpaneControl : public QObject
@@ -45,7 +58,9 @@ private slots:
     void cleanup();
 
     void startsWithItsDefaults();
-    void movieFileIsRemovedAfterLoading();
+    void movieComesFromTheLibraryItself();
+    void playMovieCarriesAnyPath_data();
+    void playMovieCarriesAnyPath();
     void volumeIsClampedAndSent_data();
     void volumeIsClampedAndSent();
     void volumeWhileMutedIsStoredOnly();
@@ -66,6 +81,13 @@ private slots:
     void fullScreenByProperty();
     void fullScreenLeftByKey_data();
     void fullScreenLeftByKey();
+    void closingTheFullScreenWindowLeavesFullScreen();
+    void loadingInFullScreenLeavesItFirst();
+    void tabMovesThroughTheHost_data();
+    void tabMovesThroughTheHost();
+    void heldKeyRaisesNoKeyUp();
+    void keysReachTheHostWithTheirCodes_data();
+    void keysReachTheHostWithTheirCodes();
     void logoFollowsTheHeight();
     void logoClickOpensThePage_data();
     void logoClickOpensThePage();
@@ -132,19 +154,38 @@ void TestReelpaneControl::startsWithItsDefaults()
     QVERIFY(!m_control->findChild<QTimer *>(u"Timer1"_s)->isActive());
 }
 
-void TestReelpaneControl::movieFileIsRemovedAfterLoading()
+void TestReelpaneControl::movieComesFromTheLibraryItself()
 {
+    // never from a file on disk: a rebuild of the movie reads it again, and a file could be
+    // gone by then
+    QVERIFY(flash()->movieLoaded());
+    QCOMPARE(flash()->Movie(), QUrl(u"qrc:/reelkit/reelcore.qml"_s));
     const QString dir = QFileInfo(LibraryLocation::filePath()).absolutePath();
     QVERIFY(!dir.isEmpty());
-    const QString beside = QDir(dir).filePath(u"reelcore.qml"_s);
-    QVERIFY(flash()->movieLoaded());
-    // loaded from the file written beside the library, or from the resource when another
-    // control in another process had the same file open at that moment
-    const QUrl movie = flash()->Movie();
-    QVERIFY2(movie == QUrl::fromLocalFile(beside) || movie == QUrl(u"qrc:/reelkit/reelcore.qml"_s),
-             qPrintable(movie.toString()));
-    // other test processes write the same name; each removes its own again
-    QTRY_VERIFY(!QFileInfo::exists(beside));
+    QVERIFY(!QFileInfo::exists(QDir(dir).filePath(u"reelcore.swf"_s)));
+}
+
+void TestReelpaneControl::playMovieCarriesAnyPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("control character") << u"/srv/a\x01" "b.flv"_s;
+    QTest::newRow("CR LF") << u"/srv/a\r\nb.flv"_s;
+    QTest::newRow("U+FFFE") << u"/srv/a"_s + QChar(0xFFFE) + u".flv"_s;
+    QTest::newRow("lone surrogate") << u"/srv/"_s + QChar(0xD800) + u".flv"_s;
+}
+
+void TestReelpaneControl::playMovieCarriesAnyPath()
+{
+    QFETCH(QString, path);
+    QSignalSpy requests(flash(), &PlayerView::invoked);
+    QSignalSpy states(m_control.get(), SIGNAL(OnReadyStateChange(QString)));
+    m_control->PlayMovie(path);
+    QVERIFY(!requests.isEmpty());
+    // the movie read the request and ran playMovie: it answered, and said Play
+    QCOMPARE(requests.at(0).at(1).toString(), u"<undefined/>"_s);
+    QTRY_VERIFY(!states.isEmpty());
+    QCOMPARE(states.at(0).at(0).toString(), u"Play"_s);
+    QCOMPARE(m_control->Movie(), path);
 }
 
 void TestReelpaneControl::volumeIsClampedAndSent_data()
@@ -218,6 +259,7 @@ void TestReelpaneControl::pauseBeforePlayDoesNothing()
     QVERIFY(QMetaObject::invokeMethod(m_control.get(), "PauseMovie"));
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).at(0).toString(), request(u"pauseMovie"_s));
+    QCoreApplication::sendPostedEvents(); // events of the movie's notifications go out queued
     QCOMPARE(states.size(), 0);
     QCOMPARE(m_control->property("State").toString(), QString());
     QVERIFY(!m_control->findChild<QTimer *>(u"Timer1"_s)->isActive());
@@ -229,7 +271,7 @@ void TestReelpaneControl::stopEmptiesMovieButPollGoesOn()
     QSignalSpy states(m_control.get(), SIGNAL(OnReadyStateChange(QString)));
     QVERIFY(QMetaObject::invokeMethod(m_control.get(), "StopMovie"));
     QCOMPARE(m_control->property("Movie").toString(), QString());
-    QVERIFY(!states.isEmpty());
+    QTRY_VERIFY(!states.isEmpty());
     QCOMPARE(states.last().at(0).toString(), u"Stop"_s);
     QCOMPARE(m_control->property("State").toString(), u"Stop"_s);
 
@@ -267,6 +309,10 @@ void TestReelpaneControl::totalTimeRoundsToEven_data()
     QTest::newRow("12.5") << u"12.5"_s << 12;
     QTest::newRow("13.5") << u"13.5"_s << 14;
     QTest::newRow("undefined") << u"undefined"_s << 0;
+    // a bogus duration beyond 32 bits reads as the largest whole number
+    QTest::newRow("3e9") << u"3e9"_s << 2147483647;
+    QTest::newRow("1e30") << u"1e30"_s << 2147483647;
+    QTest::newRow("-1e30") << u"-1e30"_s << int(-2147483647 - 1);
 }
 
 void TestReelpaneControl::totalTimeRoundsToEven()
@@ -413,6 +459,165 @@ void TestReelpaneControl::fullScreenLeftByKey()
         QCOMPARE(keys.size(), 1);
         QVERIFY(QList<int>({18, 27, 91}).contains(keys.at(0).at(0).toInt()));
     }
+}
+
+void TestReelpaneControl::closingTheFullScreenWindowLeavesFullScreen()
+{
+    const QSize windowed = m_control->size();
+    m_control->setProperty("FullScreen", true);
+    Form1 *form = m_control->fullScreenWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QSignalSpy changed(m_control.get(), SIGNAL(PropertyChanged(QString)));
+
+    // what the window manager's close button does
+    form->close();
+    QTRY_COMPARE(m_control->property("FullScreen").toBool(), false);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(picture1()->parentWidget(), m_control.get());
+    QVERIFY(picture1()->isVisible());
+    QCOMPARE(picture1()->size(), windowed);
+    QCOMPARE(changed.size(), 1);
+
+    // and full screen works again afterwards
+    m_control->setProperty("FullScreen", true);
+    QVERIFY(form->isVisible());
+    QCOMPARE(picture1()->parentWidget(), form);
+    m_control->setProperty("FullScreen", false);
+    QCOMPARE(m_control->size(), windowed);
+}
+
+void TestReelpaneControl::loadingInFullScreenLeavesItFirst()
+{
+    const QSize windowed = m_control->size();
+    m_control->setProperty("FullScreen", true);
+    Form1 *form = m_control->fullScreenWindow();
+    VariantMapPropertyBag bag(QVariantMap{{u"Volume"_s, 30}});
+    QVERIFY(QMetaObject::invokeMethod(m_control.get(), "ReadProperties", Q_ARG(PropertyBag *, &bag)));
+
+    QVERIFY(!form->isVisible());
+    QCOMPARE(picture1()->parentWidget(), m_control.get());
+    QCOMPARE(m_control->size(), windowed);
+    QCOMPARE(picture1()->size(), windowed);
+    QCOMPARE(m_control->property("FullScreen").toBool(), false);
+    QCOMPARE(m_control->property("Volume").toInt(), 30);
+
+    // the size to come back to is the windowed one, not the screen's
+    m_control->setProperty("FullScreen", true);
+    QCOMPARE(picture1()->parentWidget(), form);
+    m_control->setProperty("FullScreen", false);
+    QCOMPARE(m_control->size(), windowed);
+    QCOMPARE(picture1()->size(), windowed);
+}
+
+void TestReelpaneControl::tabMovesThroughTheHost_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("lands");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << u"after"_s;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << u"before"_s;
+}
+
+void TestReelpaneControl::tabMovesThroughTheHost()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, lands);
+    QWidget host;
+    auto *layout = new QHBoxLayout(&host);
+    auto *before = new QLineEdit(&host);
+    before->setObjectName(u"before"_s);
+    auto *control = new Reelpane(&host);
+    auto *after = new QLineEdit(&host);
+    after->setObjectName(u"after"_s);
+    layout->addWidget(before);
+    layout->addWidget(control);
+    layout->addWidget(after);
+    host.resize(600, 200);
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    auto *picture = control->findChild<QWidget *>(u"Picture1"_s);
+    picture->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(picture->hasFocus());
+
+    QSignalSpy keys(control, SIGNAL(KeyDown(short,short)));
+    pressKey(picture, key, Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), lands);
+    QCOMPARE(keys.size(), 0);
+}
+
+void TestReelpaneControl::heldKeyRaisesNoKeyUp()
+{
+    QSignalSpy downs(m_control.get(), SIGNAL(KeyDown(short,short)));
+    QSignalSpy ups(m_control.get(), SIGNAL(KeyUp(short,short)));
+    // a held key: downs and ups of the auto-repeat, then the real release
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), i > 0);
+        QCoreApplication::sendEvent(picture1(), &down);
+        if (i > 0) {
+            QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(picture1(), &repeatUp);
+        }
+    }
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), false);
+    QCoreApplication::sendEvent(picture1(), &up);
+    QCOMPARE(downs.size(), 3);
+    QCOMPARE(ups.size(), 1);
+    QCOMPARE(ups.at(0).at(0).toInt(), 39);
+}
+
+void TestReelpaneControl::keysReachTheHostWithTheirCodes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("shift");
+    const int keypad = int(Qt::KeypadModifier);
+    QTest::newRow("numpad 0") << int(Qt::Key_0) << keypad << 96 << 0;
+    QTest::newRow("numpad 5") << int(Qt::Key_5) << keypad << 101 << 0;
+    QTest::newRow("numpad 9") << int(Qt::Key_9) << keypad << 105 << 0;
+    QTest::newRow("numpad *") << int(Qt::Key_Asterisk) << keypad << 106 << 0;
+    QTest::newRow("numpad +") << int(Qt::Key_Plus) << keypad << 107 << 0;
+    QTest::newRow("numpad -") << int(Qt::Key_Minus) << keypad << 109 << 0;
+    QTest::newRow("numpad .") << int(Qt::Key_Period) << keypad << 110 << 0;
+    QTest::newRow("numpad /") << int(Qt::Key_Slash) << keypad << 111 << 0;
+    QTest::newRow("numpad Enter") << int(Qt::Key_Enter) << keypad << 13 << 0;
+    QTest::newRow("digit 5 of the main block") << int(Qt::Key_5) << 0 << 53 << 0;
+    QTest::newRow(";") << int(Qt::Key_Semicolon) << 0 << 186 << 0;
+    QTest::newRow("Shift+; is the same key") << int(Qt::Key_Colon) << int(Qt::ShiftModifier) << 186 << 1;
+    QTest::newRow("=") << int(Qt::Key_Equal) << 0 << 187 << 0;
+    QTest::newRow(",") << int(Qt::Key_Comma) << 0 << 188 << 0;
+    QTest::newRow("-") << int(Qt::Key_Minus) << 0 << 189 << 0;
+    QTest::newRow(".") << int(Qt::Key_Period) << 0 << 190 << 0;
+    QTest::newRow("/") << int(Qt::Key_Slash) << 0 << 191 << 0;
+    QTest::newRow("`") << int(Qt::Key_QuoteLeft) << 0 << 192 << 0;
+    QTest::newRow("[") << int(Qt::Key_BracketLeft) << 0 << 219 << 0;
+    QTest::newRow("\\") << int(Qt::Key_Backslash) << 0 << 220 << 0;
+    QTest::newRow("]") << int(Qt::Key_BracketRight) << 0 << 221 << 0;
+    QTest::newRow("'") << int(Qt::Key_Apostrophe) << 0 << 222 << 0;
+    QTest::newRow("Shift+1") << int(Qt::Key_Exclam) << int(Qt::ShiftModifier) << 49 << 1;
+    QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock) << 0 << 20 << 0;
+    QTest::newRow("Num Lock") << int(Qt::Key_NumLock) << 0 << 144 << 0;
+    QTest::newRow("Scroll Lock") << int(Qt::Key_ScrollLock) << 0 << 145 << 0;
+    QTest::newRow("F5") << int(Qt::Key_F5) << 0 << 116 << 0;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << 65 << 2;
+}
+
+void TestReelpaneControl::keysReachTheHostWithTheirCodes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, code);
+    QFETCH(int, shift);
+    QSignalSpy downs(m_control.get(), SIGNAL(KeyDown(short,short)));
+    QSignalSpy ups(m_control.get(), SIGNAL(KeyUp(short,short)));
+    pressKey(picture1(), key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(downs.size(), 1);
+    QCOMPARE(downs.at(0).at(0).toInt(), code);
+    QCOMPARE(downs.at(0).at(1).toInt(), shift);
+    QCOMPARE(ups.size(), 1);
+    QCOMPARE(ups.at(0).at(0).toInt(), code);
 }
 
 void TestReelpaneControl::logoFollowsTheHeight()

@@ -5,6 +5,7 @@
 #include "Reelpane.h"
 #include "ReelkitTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -32,6 +33,10 @@ private slots:
     void seeks();
     void volumeReachesThePlayer();
     void fullScreenKeepsPlaying();
+    void loadedBytesOnlyGrow_data();
+    void loadedBytesOnlyGrow();
+    void readingsWithoutALength_data();
+    void readingsWithoutALength();
 
 private:
     void startPlaying(const QUrl &url);
@@ -92,9 +97,10 @@ void TestReelpanePlayback::playsToTheEnd()
 
     QVERIFY(QMetaObject::invokeMethod(m_control.get(), "PlayMovie", Q_ARG(QString, url.toString())));
     QCOMPARE(m_control->property("Movie").toString(), url.toString());
-    QVERIFY(!states.isEmpty());
-    QCOMPARE(states.at(0).at(0).toString(), u"Play"_s); // at once, from playMovie
+    // the reading at once, the event once the movie's call has returned
     QCOMPARE(m_control->property("State").toString(), u"Play"_s);
+    QTRY_VERIFY(!states.isEmpty());
+    QCOMPARE(states.at(0).at(0).toString(), u"Play"_s);
 
     // then again when the stream starts, and Stop at its end
     QTRY_VERIFY_WITH_TIMEOUT(states.size() >= 3 && states.last().at(0).toString() == u"Stop"_s, 20000);
@@ -154,7 +160,8 @@ void TestReelpanePlayback::pausesAndResumes()
     QSignalSpy progress(m_control.get(), SIGNAL(PlayProgress(float,float,float)));
 
     QMetaObject::invokeMethod(m_control.get(), "PauseMovie");
-    QCOMPARE(states.size(), 1);
+    QCOMPARE(m_control->property("State").toString(), u"Pause"_s);
+    QTRY_COMPARE(states.size(), 1);
     QCOMPARE(states.at(0).at(0).toString(), u"Pause"_s);
     // the position settles, then no poll moves it
     QTRY_VERIFY(!progress.wait(300));
@@ -164,7 +171,7 @@ void TestReelpanePlayback::pausesAndResumes()
     QCOMPARE(m_control->property("CurrentTime").toFloat(), pausedAt);
 
     QMetaObject::invokeMethod(m_control.get(), "PauseMovie");
-    QCOMPARE(states.last().at(0).toString(), u"Play"_s);
+    QTRY_COMPARE(states.last().at(0).toString(), u"Play"_s);
     QTRY_VERIFY_WITH_TIMEOUT(m_control->property("CurrentTime").toFloat() > pausedAt + 0.3f, 10000);
 }
 
@@ -216,6 +223,77 @@ void TestReelpanePlayback::fullScreenKeepsPlaying()
     const float left = m_control->property("CurrentTime").toFloat();
     QTRY_VERIFY_WITH_TIMEOUT(m_control->property("CurrentTime").toFloat() > left + 0.3f, 5000);
     QCOMPARE(m_control->property("State").toString(), u"Play"_s);
+}
+
+void TestReelpanePlayback::loadedBytesOnlyGrow_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("http") << m_media.url(u"test.flv"_s) << false;
+    // 40 % at once, then a tenth of the file a second: the buffer fills, then runs dry
+    QTest::newRow("http, slower than playback") << m_media.url(u"slow/test.flv"_s) << true;
+    QTest::newRow("file") << QUrl::fromLocalFile(m_media.filePath(u"test.flv"_s)) << false;
+}
+
+void TestReelpanePlayback::loadedBytesOnlyGrow()
+{
+    QFETCH(QUrl, url);
+    QFETCH(bool, slow);
+    const int size = int(QFileInfo(m_media.filePath(u"test.flv"_s)).size());
+    QElapsedTimer clock;
+    QList<int> loaded;
+    // bytes reported beyond what the slow server can have sent by then
+    QStringList overclaimed;
+    QList<float> ahead;
+    QList<float> positions;
+    connect(m_control.get(), &Reelpane::ButterProgress, this,
+            [&](int, int loadedBytes) {
+                loaded << loadedBytes;
+                const double sendable = (0.4 + (double(clock.elapsed()) / 1000.0 + 1.0) / 10.0) * size;
+                if (slow && loadedBytes > sendable)
+                    overclaimed << u"%1 at %2 ms"_s.arg(loadedBytes).arg(clock.elapsed());
+            });
+    connect(m_control.get(), &Reelpane::PlayProgress, this, [&](float, float current, float buffer) {
+        positions << current;
+        ahead << buffer;
+    });
+    clock.start();
+    QVERIFY(QMetaObject::invokeMethod(m_control.get(), "PlayMovie", Q_ARG(QString, url.toString())));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->property("State").toString(), u"Stop"_s, 40000);
+    QTRY_COMPARE(m_control->property("LoadedBytes").toInt(), size);
+    QVERIFY2(overclaimed.isEmpty(), qPrintable(overclaimed.join(u", "_s)));
+    QCOMPARE(m_control->property("TotalBytes").toInt(), size);
+
+    QVERIFY(!loaded.isEmpty());
+    for (qsizetype i = 1; i < loaded.size(); ++i)
+        QVERIFY2(loaded.at(i) > loaded.at(i - 1),
+                 qPrintable(u"%1 after %2"_s.arg(loaded.at(i)).arg(loaded.at(i - 1))));
+    QCOMPARE(loaded.last(), size);
+    // seconds beyond the play position: never negative, never past the end of the media
+    for (qsizetype i = 0; i < ahead.size(); ++i)
+        QVERIFY2(ahead.at(i) >= 0.0f && positions.at(i) + ahead.at(i) <= 4.5f,
+                 qPrintable(u"%1 s ahead at %2 s"_s.arg(ahead.at(i)).arg(positions.at(i))));
+}
+
+void TestReelpanePlayback::readingsWithoutALength_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("HEAD refused") << m_media.url(u"nohead/test.flv"_s);
+    QTest::newRow("no Content-Length") << m_media.url(u"nolength/test.flv"_s);
+}
+
+// Without a length the bytes are unknown: both readings stay 0, and the video plays all the same.
+void TestReelpanePlayback::readingsWithoutALength()
+{
+    QFETCH(QUrl, url);
+    QSignalSpy bytes(m_control.get(), SIGNAL(ButterProgress(int,int)));
+    QSignalSpy progress(m_control.get(), SIGNAL(PlayProgress(float,float,float)));
+    QVERIFY(QMetaObject::invokeMethod(m_control.get(), "PlayMovie", Q_ARG(QString, url.toString())));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->property("State").toString(), u"Stop"_s, 20000);
+    QVERIFY(progress.size() >= 5);
+    QCOMPARE(m_control->property("TotalBytes").toInt(), 0);
+    QCOMPARE(m_control->property("LoadedBytes").toInt(), 0);
+    QCOMPARE(bytes.size(), 0);
 }
 
 QTEST_MAIN(TestReelpanePlayback)

@@ -10,9 +10,6 @@
 #include "shell/ui/QtPrompter.h"
 #include "store/FileStore.h"
 
-#include <QDir>
-#include <QMessageBox>
-
 using namespace Qt::StringLiterals;
 
 AppStart::AppStart() = default;
@@ -27,16 +24,16 @@ bool AppStart::begin()
 {
     auto loaded = SettingsLoader::load(SettingsSources::standard());
     if (!loaded) {
-        QMessageBox::critical(nullptr, u"vossfelArduneTuvello"_s, loaded.message());
+        // The reason quotes the settings file's values: shown as plain text.
+        QtPrompter().message(loaded.message(), u"vossfelArduneTuvello"_s, MessageButtons::Ok,
+                             MessageIcon::Critical);
         return false;
     }
     m_settings = loaded.value();
-    if (m_settings.embedded()) {
-        if (!QDir().mkpath(m_settings.DataDir) || !QDir().mkpath(m_settings.StoreDir)) {
-            QMessageBox::critical(nullptr, u"vossfelArduneTuvello"_s,
-                                  u"无法创建数据文件夹 %1。"_s.arg(m_settings.DataDir));
-            return false;
-        }
+    if (Status folders = SettingsLoader::prepareFolders(m_settings); !folders) {
+        QtPrompter().message(folders.message(), u"vossfelArduneTuvello"_s, MessageButtons::Ok,
+                             MessageIcon::Critical);
+        return false;
     }
     const bool embedded = m_settings.embedded();
     const QString account = m_settings.AccountName;

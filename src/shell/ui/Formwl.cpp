@@ -9,6 +9,8 @@
 #include "shell/startup/DesktopShortcut.h"
 #include "shell/ui/BuiltinPictures.h"
 #include "shell/ui/ForBar.h"
+#include "shell/ui/LeftClickFilter.h"
+#include "shell/ui/PlainText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -107,6 +110,7 @@ void Formwl::buildControls()
     statusPanel1 = new QLabel(u"vossfelArduneTuvello"_s, StatusBar1);
     statusPanel2 = new QLabel(StatusBar1);
     statusPanel2->setObjectName(u"StatusPanel2"_s);
+    statusPanel2->setTextFormat(Qt::PlainText); // it carries a folder name
     StatusBar1->addWidget(statusPanel1);
     StatusBar1->addWidget(statusPanel2, 1);
 
@@ -117,9 +121,11 @@ void Formwl::buildControls()
     Image3->setMouseTracking(true);
     Image3->setCursor(Qt::PointingHandCursor);
     Image3->installEventFilter(this);
+    connect(LeftClickFilter::install(Image3), &LeftClickFilter::clicked, this,
+            [this] { operation(&LibraryOperations::SetAvatar); });
     Text2 = new QLineEdit(Picture1);
     Text2->setObjectName(u"Text2"_s);
-    Text2->installEventFilter(this);
+    connect(LeftClickFilter::install(Text2), &LeftClickFilter::clicked, Text2, &QLineEdit::clear);
     Command2 = new QPushButton(u"搜"_s, Picture1);
     Command2->setObjectName(u"Command2"_s);
     TV = new QTreeWidget(Picture1);
@@ -305,16 +311,21 @@ bool Formwl::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
     if (watched == m_client && event->type() == QEvent::Resize) {
         applyLayout();
-    } else if (watched == Text2 && event->type() == QEvent::MouseButtonPress) {
-        Text2->clear();
     } else if (watched == Image3 && event->type() == QEvent::MouseMove) {
         Image3->setToolTip(u"共享升级"_s);
-    } else if (watched == Image3 && event->type() == QEvent::MouseButtonRelease) {
-        operation(&LibraryOperations::SetAvatar);
     } else if (watched == Image4 && event->type() == QEvent::MouseButtonRelease) {
         openUrl(m_settings.PromoDownloadUrl);
     } else if (watched == TV->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        onTreeRelease(static_cast<QMouseEvent *>(event)->position().toPoint());
+        onTreeRelease();
+    } else if (watched == LV->viewport() && event->type() == QEvent::ToolTip) {
+        // A cell's tool tip is a name or a note: shown as it is, never as markup.
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = LV->indexAt(help->pos()).data(Qt::ToolTipRole).toString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), PlainText::toolTip(tip), LV->viewport());
+        return true;
     } else if (watched == LV->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::RightButton)
@@ -325,15 +336,15 @@ bool Formwl::eventFilter(QObject *watched, QEvent *event)
 
 void Formwl::closeEvent(QCloseEvent *event)
 {
-    // A transfer in flight is stopped first; it cleans up after itself, then the
-    // window can close.
-    if (m_transferRunning) {
+    // Closing the main window ends the program, with every other window. What runs
+    // is stopped; the program waits for it a few seconds at most (TransferRunner).
+    if (busy()) {
+        m_closing = true;
         if (m_bar)
             emit m_bar->cancelRequested();
-        event->ignore();
-        return;
+        // The operation is still on the stack: quitting ends its waits at once.
+        QCoreApplication::quit();
     }
-    // Closing the main window ends the program, with every other window.
     if (m_viewer)
         m_viewer->close();
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -94,7 +94,7 @@ private:
     void loadAvatar();
     void showGrid(bool grid);
     QString nodePath(const QTreeWidgetItem *item) const;
-    void onTreeRelease(const QPoint &pos);
+    void onTreeRelease();
     void onGridDoubleClick();
     void onGridRowClicked(int row);
     void openUrl(const QString &address);
@@ -117,6 +117,7 @@ private:
     QPointer<QWidget> m_viewer;
     QPointer<ForBar> m_bar;
     bool m_transferRunning = false;
+    bool m_closing = false; // closed while an operation ran: it must not show the window again
 
     FileListModel *m_files = nullptr;
     QWidget *m_client = nullptr;

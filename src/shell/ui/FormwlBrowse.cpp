@@ -7,7 +7,7 @@
 #include "base/Prompter.h"
 #include "base/Settings.h"
 #include "library/FileListModel.h"
-#include "library/FileQueries.h"
+#include "library/FileListing.h"
 #include "library/FolderTree.h"
 #include "shell/ui/FolderTreeItem.h"
 
@@ -85,12 +85,14 @@ QString Formwl::nodePath(const QTreeWidgetItem *item) const
     return texts.join(u'\\');
 }
 
-void Formwl::onTreeRelease(const QPoint &pos)
+void Formwl::onTreeRelease()
 {
     if (busy())
         return; // the running operation reads the selection when it ends
-    if (QTreeWidgetItem *hit = TV->itemAt(pos))
-        m_clickedNodePath = nodePath(hit);
+    // The path and the listing both follow the node that is current after the
+    // click, which need not be the one under the release (an expand arrow, blank space).
+    if (QTreeWidgetItem *current = TV->currentItem())
+        m_clickedNodePath = nodePath(current);
     listSelectedFolder();
 }
 
@@ -103,16 +105,17 @@ void Formwl::listSelectedFolder()
     LV->clearSelection();
     showGrid(true);
     m_currentFolderName = selected->text(0);
-    auto rows = FileQueries::listFolder(m_connection, m_settings.AccountName, m_currentFolderName);
-    if (!rows) {
-        // No database: the header is rewritten, the old rows and status stay.
-        m_files->refreshHeader();
-        return;
-    }
-    const qsizetype count = rows.value().size();
-    m_files->fill(std::move(rows.value()));
-    statusPanel2->setText(u"当前系统打开的为'"_s + selected->text(0) + u"'目录其中有"_s +
-                          QString::number(count) + u"个文件"_s);
+    if (!m_files->show(m_connection, FileListing::folder(m_settings.AccountName, m_currentFolderName)))
+        return; // no database: the header is rewritten, the old rows and status stay
+    // A long listing shows its first rows before its count is known; the status
+    // waits for the count.
+    statusPanel2->clear();
+    disconnect(m_files, &FileListModel::counted, this, nullptr);
+    connect(m_files, &FileListModel::counted, this, [this, node = selected->text(0)](qint64 count) {
+        statusPanel2->setText(u"当前系统打开的为'"_s + node + u"'目录其中有"_s + QString::number(count) +
+                              u"个文件"_s);
+    });
+    m_files->countRows();
 }
 
 void Formwl::SearchSharedFiles(SearchEntry entry)
@@ -127,19 +130,16 @@ void Formwl::SearchSharedFiles(SearchEntry entry)
         return;
     }
     showGrid(true);
-    auto rows = FileQueries::searchShared(m_connection, keyword);
-    if (!rows) {
-        m_files->refreshHeader();
-        return;
-    }
-    if (rows.value().isEmpty()) {
+    auto found = m_files->show(m_connection, FileListing::sharedSearch(keyword),
+                               FileListModel::WhenEmpty::KeepRows);
+    if (!found)
+        return; // the header is rewritten, the rows stay
+    if (found.value() == 0) {
         m_prompter.message(u"没有您需要的资料！"_s, m_settings.ApplicationTitle, MessageButtons::Ok,
                            MessageIcon::None);
         return;
     }
     m_currentText.clear();
-    LV->clearSelection();
-    m_files->fill(std::move(rows.value()));
 }
 
 void Formwl::onGridRowClicked(int row)

@@ -5,6 +5,8 @@
 #include "shell/ui/FolderTreeItem.h"
 #include "shell/ui/ForBar.h"
 #include "shell/ui/TransferRunner.h"
+#include "store/StoreError.h"
+#include "store/StoreMessages.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,16 +40,20 @@ QString Formwl::text2() const
 
 void Formwl::minimize()
 {
-    showMinimized();
+    if (!m_closing)
+        showMinimized();
 }
 
 void Formwl::maximize()
 {
-    showMaximized();
+    if (!m_closing)
+        showMaximized();
 }
 
 void Formwl::showBusy()
 {
+    if (m_closing)
+        return;
     if (!m_bar) {
         // A window of its own, not a child: it must show while the main window is
         // minimised. It deletes itself when closed; the main window closes it.
@@ -71,6 +77,8 @@ void Formwl::hideBusy()
 
 Status Formwl::runTransfer(const std::function<Status(const TransferControl &)> &job)
 {
+    if (m_closing)
+        return storeFailure(StoreError::Cancelled, StoreMessages::cancelled());
     m_transferRunning = true;
     const Status result = TransferRunner::run(job, m_bar);
     m_transferRunning = false;

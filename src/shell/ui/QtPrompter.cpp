@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -15,6 +16,7 @@ MessageAnswer QtPrompter::message(const QString &text, const QString &title,
 {
     QMessageBox box(owner());
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText); // a file name is never markup
     box.setText(text);
     switch (icon) {
     case MessageIcon::None:
@@ -62,13 +64,18 @@ MessageAnswer QtPrompter::message(const QString &text, const QString &title,
 std::optional<QString> QtPrompter::input(const QString &prompt, const QString &title,
                                          const QString &defaultText, bool masked)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(owner(), title, prompt,
-                                               masked ? QLineEdit::Password : QLineEdit::Normal,
-                                               defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog(owner());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(defaultText);
+    dialog.setInputMethodHints(Qt::ImhNone);
+    // The prompt may carry a name; the dialog's label would guess its format.
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString QtPrompter::openFileName(const QString &title, const QString &filter)

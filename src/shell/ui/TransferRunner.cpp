@@ -3,11 +3,19 @@
 #include "shell/ui/ForBar.h"
 
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
+
+namespace {
+Q_LOGGING_CATEGORY(lcRunner, "vat.shell.transfer")
+}
 
 Status TransferRunner::run(const Job &job, ForBar *bar)
 {
@@ -40,11 +48,32 @@ Status TransferRunner::run(const Job &job, ForBar *bar)
     poll.start();
 
     Status result;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
     std::thread worker([&] {
-        result = job(control);
+        Status outcome = job(control);
+        {
+            std::lock_guard lock(mutex);
+            result = std::move(outcome);
+            finished = true;
+        }
+        ended.notify_all();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
+    {
+        // Left before the job ended: the program is quitting. Stop the job and give it
+        // a few seconds; one that will not stop must not hold the program.
+        std::unique_lock lock(mutex);
+        if (!finished) {
+            cancel.store(true);
+            if (!ended.wait_for(lock, QuitGrace, [&finished] { return finished; })) {
+                qCCritical(lcRunner) << "a store call did not stop when the program quit";
+                std::_Exit(EXIT_FAILURE);
+            }
+        }
+    }
     worker.join();
 
     poll.stop();

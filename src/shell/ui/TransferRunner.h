@@ -6,6 +6,7 @@
 #include "base/Outcome.h"
 #include "store/TransferControl.h"
 
+#include <chrono>
 #include <functional>
 
 class ForBar;
@@ -14,6 +15,9 @@ class TransferRunner
 {
 public:
     using Job = std::function<Status(const TransferControl &)>;
-    // The bar may be null (no progress shown). Returns the job's own result.
+    // How long a quitting program waits for a job it has cancelled.
+    static constexpr std::chrono::seconds QuitGrace{5};
+    // The bar may be null (no progress shown). Returns the job's own result. When the
+    // program quits meanwhile, the job is cancelled and waited for QuitGrace at most.
     static Status run(const Job &job, ForBar *bar);
 };

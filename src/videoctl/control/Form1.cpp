@@ -2,6 +2,7 @@
 
 #include "VbInput.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +31,7 @@ bool Form1::isRestored() const
 
 void Form1::keyPressEvent(QKeyEvent *event)
 {
-    const short code = VbInput::keyCode(event->key());
+    const short code = VbInput::keyCode(event->key(), event->modifiers());
     if (VbInput::leavesFullScreen(code)) {
         restore();
         event->accept();
@@ -43,4 +44,11 @@ void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     emit resized(size());
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // the watch brings the player home on its next tick; the window may close meanwhile
+    restore();
+    QWidget::closeEvent(event);
 }

@@ -3,7 +3,6 @@
 #include "BridgeRequest.h"
 #include "DesktopEnvironment.h"
 #include "Form1.h"
-#include "LibraryLocation.h"
 #include "Logo.h"
 #include "LogoMetrics.h"
 #include "NumericText.h"
@@ -13,11 +12,9 @@
 #include "SavedProperties.h"
 #include "VbInput.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -84,6 +81,9 @@ Reelpane::Reelpane(QWidget *parent)
 
 Reelpane::~Reelpane()
 {
+    // nothing the movie says while it is torn down reaches a control that is half gone
+    disconnect(m_flash, nullptr, this, nullptr);
+    m_pendingEvents.clear();
     // Picture1 is ours even while it sits in the full-screen window that goes first; moving it
     // back would only make its movie build itself anew
     if (playerInFullScreen()) {
@@ -113,7 +113,8 @@ void Reelpane::setPageOpener(std::shared_ptr<PageOpener> opener)
 
 QString Reelpane::InvokePlayer(const QString &name, const QVariantList &arguments)
 {
-    return m_flash->CallFunction(BridgeRequest::encodeInvoke(name, arguments));
+    const auto request = BridgeRequest::encodeInvoke(name, arguments);
+    return request ? m_flash->CallFunction(*request) : QString();
 }
 
 void Reelpane::PlayMovie(const QString &FilePath)
@@ -143,7 +144,7 @@ void Reelpane::GotoTime(int Value)
 
 int Reelpane::TotalTime() const
 {
-    return int(NumericText::roundHalfEven(readings().TotalTime));
+    return NumericText::toInt32Saturated(readings().TotalTime);
 }
 
 QString Reelpane::State() const
@@ -248,6 +249,11 @@ void Reelpane::setFullScreen(bool new_Full)
 
 void Reelpane::ReadProperties(PropertyBag *PropBag)
 {
+    // the player comes home first, at the size it had before full screen, and the host hears
+    if (playerInFullScreen()) {
+        leaveFullScreen();
+        emit PropertyChanged(u"FullScreen"_s);
+    }
     LoadPlayerMovie();
     if (PropBag) {
         const SavedProperties p = SavedProperties::load(*PropBag);
@@ -292,27 +298,9 @@ void Reelpane::LoadPlayerMovie()
 {
     m_form1->hide();
     m_form1->maximize();
-
-    // The movie is written beside the library, loaded and removed again; where that cannot be
-    // done (a read-only folder, another process racing on the same file) it loads from the
-    // resource directly.
-    const QString library = LibraryLocation::filePath();
-    bool loaded = false;
-    if (!library.isEmpty()) {
-        const QString path = QDir(QFileInfo(library).absolutePath()).filePath(u"reelcore.qml"_s);
-        QFile resource(movieResource);
-        QFile file(path);
-        if (resource.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const QByteArray bytes = resource.readAll();
-            const bool written = file.write(bytes) == bytes.size();
-            file.close();
-            if (written)
-                loaded = m_flash->loadMovie(QUrl::fromLocalFile(path));
-            QFile::remove(path);
-        }
-    }
-    if (!loaded)
-        m_flash->loadMovie(QUrl(u"qrc"_s + movieResource));
+    // Straight from the library's own resource: a rebuild on a window change reads it again,
+    // and a file on disk could be gone or changed by then.
+    m_flash->loadMovie(QUrl(u"qrc"_s + movieResource));
 }
 
 void Reelpane::ApplyBackColor()
@@ -336,14 +324,37 @@ void Reelpane::SendVolume(int v)
 
 void Reelpane::onFSCommand(const QString &command, const QString &args)
 {
+    // the readings change at once; the host hears of it once the movie's call has returned
     const NotificationEvents events = m_bridge.handle(command, args);
     if (events.readyState)
-        emit OnReadyStateChange(*events.readyState);
+        m_pendingEvents.emplace_back(*events.readyState);
     if (events.butterProgress)
-        emit ButterProgress(events.butterProgress->TotalBytes, events.butterProgress->LoadedBytes);
+        m_pendingEvents.emplace_back(*events.butterProgress);
     if (events.playProgress)
-        emit PlayProgress(events.playProgress->TotalTime, events.playProgress->CurrentTime,
-                          events.playProgress->BufferLength);
+        m_pendingEvents.emplace_back(*events.playProgress);
+    if (!m_pendingEvents.empty() && !m_deliveryPosted) {
+        m_deliveryPosted = true;
+        QMetaObject::invokeMethod(this, &Reelpane::deliverEvents, Qt::QueuedConnection);
+    }
+}
+
+void Reelpane::deliverEvents()
+{
+    m_deliveryPosted = false;
+    // one at a time, oldest first: a handler may add events, run a nested event loop or
+    // delete the control
+    const QPointer<Reelpane> alive(this);
+    while (alive && !m_pendingEvents.empty()) {
+        const MovieEvent event = std::move(m_pendingEvents.front());
+        m_pendingEvents.pop_front();
+        if (const auto *state = std::get_if<QString>(&event)) {
+            emit OnReadyStateChange(*state);
+        } else if (const auto *bytes = std::get_if<ButterProgressArgs>(&event)) {
+            emit ButterProgress(bytes->TotalBytes, bytes->LoadedBytes);
+        } else if (const auto *play = std::get_if<PlayProgressArgs>(&event)) {
+            emit PlayProgress(play->TotalTime, play->CurrentTime, play->BufferLength);
+        }
+    }
 }
 
 bool Reelpane::playerInFullScreen() const
@@ -353,30 +364,39 @@ bool Reelpane::playerInFullScreen() const
 
 void Reelpane::ToggleFullScreen()
 {
-    if (!m_fullScreen) {
-        const QScreen *screen = this->screen();
-        if (screen)
-            resize(screen->geometry().size());
-        m_picture1->setParent(m_form1.get());
-        m_form1->maximize();
-        m_form1->show();
+    if (!m_fullScreen)
+        enterFullScreen();
+    else
+        leaveFullScreen();
+}
+
+void Reelpane::enterFullScreen()
+{
+    const QScreen *screen = this->screen();
+    if (screen)
+        resize(screen->geometry().size());
+    m_picture1->setParent(m_form1.get());
+    m_form1->maximize();
+    m_form1->show();
+    m_picture1->show();
+    layoutPlayer(m_form1->size());
+    m_form1->activateWindow();
+    m_picture1->setFocus();
+    m_fullScreen = true;
+}
+
+void Reelpane::leaveFullScreen()
+{
+    // after a property load the flag can be set while the player never left the control:
+    // then there is no earlier size to go back to
+    if (playerInFullScreen()) {
+        resize(m_savedSize);
+        m_picture1->setParent(this);
         m_picture1->show();
-        layoutPlayer(m_form1->size());
-        m_form1->activateWindow();
-        m_picture1->setFocus();
-        m_fullScreen = true;
-    } else {
-        // after a property load the flag can be set while the player never left the control:
-        // then there is no earlier size to go back to
-        if (playerInFullScreen()) {
-            resize(m_savedSize);
-            m_picture1->setParent(this);
-            m_picture1->show();
-            layoutPlayer(size());
-        }
-        m_form1->hide();
-        m_fullScreen = false;
+        layoutPlayer(size());
     }
+    m_form1->hide();
+    m_fullScreen = false;
 }
 
 void Reelpane::watchFullScreen()
@@ -454,7 +474,10 @@ bool Reelpane::pictureMouseEvent(QMouseEvent *event)
         return true;
     }
     case QEvent::MouseButtonRelease: {
+        const QPointer<Reelpane> alive(this);
         emit MouseUp(VbInput::buttonMask(event->button()), shift, float(twips.x()), float(twips.y()));
+        if (!alive)
+            return true;
         const bool click = m_pressedOnPicture && m_picture1->rect().contains(at.toPoint());
         m_pressedOnPicture = false;
         if (click && m_clearOfLogo)
@@ -472,18 +495,28 @@ bool Reelpane::pictureMouseEvent(QMouseEvent *event)
 bool Reelpane::pictureKeyEvent(QKeyEvent *event)
 {
     const bool right = event->nativeVirtualKey() == 0xffec; // X11 Super_R
-    const short code = VbInput::keyCode(event->key(), right);
+    const short code = VbInput::keyCode(event->key(), event->modifiers(), right);
     const short shift = VbInput::shiftMask(event->modifiers());
     if (event->type() == QEvent::KeyPress) {
         if (VbInput::leavesFullScreen(code) && !m_form1->isRestored())
             m_form1->restore();
+        const QString text = event->text();
+        const QPointer<Reelpane> alive(this);
         emit KeyDown(code, shift);
-        if (!event->text().isEmpty())
-            emit KeyPress(short(event->text().at(0).unicode()));
-    } else {
+        if (alive && !text.isEmpty())
+            emit KeyPress(short(text.at(0).unicode()));
+    } else if (!event->isAutoRepeat()) {
+        // a held key repeats its down, never its up
         emit KeyUp(code, shift);
     }
     return true;
+}
+
+// Tab and Shift+Tab belong to the host's focus chain.
+static bool movesFocus(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 bool Reelpane::eventFilter(QObject *watched, QEvent *event)
@@ -512,8 +545,12 @@ bool Reelpane::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonDblClick:
             return pictureMouseEvent(static_cast<QMouseEvent *>(event));
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            return pictureKeyEvent(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyRelease: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (movesFocus(key))
+                break;
+            return pictureKeyEvent(key);
+        }
         case QEvent::Leave:
             m_clearOfLogo = true;
             m_picture1->unsetCursor();
@@ -535,9 +572,11 @@ void Reelpane::mousePressEvent(QMouseEvent *event)
 void Reelpane::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF t = toTwips(event->position());
+    const bool inside = rect().contains(event->position().toPoint());
+    const QPointer<Reelpane> alive(this);
     emit MouseUp(VbInput::buttonMask(event->button()), VbInput::shiftMask(event->modifiers()),
                  float(t.x()), float(t.y()));
-    if (rect().contains(event->position().toPoint()))
+    if (alive && inside)
         emit Click();
 }
 
@@ -556,12 +595,17 @@ void Reelpane::mouseMoveEvent(QMouseEvent *event)
 
 void Reelpane::keyPressEvent(QKeyEvent *event)
 {
-    emit KeyDown(VbInput::keyCode(event->key()), VbInput::shiftMask(event->modifiers()));
-    if (!event->text().isEmpty())
-        emit KeyPress(short(event->text().at(0).unicode()));
+    const QString text = event->text();
+    const QPointer<Reelpane> alive(this);
+    emit KeyDown(VbInput::keyCode(event->key(), event->modifiers()),
+                 VbInput::shiftMask(event->modifiers()));
+    if (alive && !text.isEmpty())
+        emit KeyPress(short(text.at(0).unicode()));
 }
 
 void Reelpane::keyReleaseEvent(QKeyEvent *event)
 {
-    emit KeyUp(VbInput::keyCode(event->key()), VbInput::shiftMask(event->modifiers()));
+    if (!event->isAutoRepeat())
+        emit KeyUp(VbInput::keyCode(event->key(), event->modifiers()),
+                   VbInput::shiftMask(event->modifiers()));
 }

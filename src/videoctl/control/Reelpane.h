@@ -14,7 +14,9 @@
 #include <QSize>
 #include <QWidget>
 
+#include <deque>
 #include <memory>
+#include <variant>
 
 class Form1;
 class Logo;
@@ -111,7 +113,10 @@ private:
     void ApplyMute();
     void SendVolume(int v);
     void ToggleFullScreen();
+    void enterFullScreen();
+    void leaveFullScreen();
     void onFSCommand(const QString &command, const QString &args);
+    void deliverEvents();
     void watchFullScreen();
     void layoutPlayer(QSize size);
     bool playerInFullScreen() const;
@@ -132,6 +137,11 @@ private:
     std::shared_ptr<PageOpener> m_pageOpener;
 
     NotificationHandler m_bridge;
+    // Events of the movie's notifications wait here until the movie's call has returned: a
+    // host's handler may rebuild the movie (full screen) or delete the control.
+    using MovieEvent = std::variant<QString, ButterProgressArgs, PlayProgressArgs>;
+    std::deque<MovieEvent> m_pendingEvents;
+    bool m_deliveryPosted = false;
     QString m_movie;
     uint m_backColor = 0;
     int m_volume = 80;

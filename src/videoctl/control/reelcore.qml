@@ -52,6 +52,8 @@ Rectangle {
             property real pendingPosition: -1
             property real restoredTotal: 0
             property real restoredLoaded: 0
+            // how far into the stream this movie has got, in bytes; it never goes back
+            property real fetchedBytes: 0
 
             VideoOutput {
                 id: videoDisplay
@@ -112,7 +114,7 @@ Rectangle {
                 }
             }
 
-            StreamProbe { id: probe; source: ns.source }
+            StreamProbe { id: probe; source: ns.source; player: ns }
 
             function onStatus(code) {
                 if (code === "NetStream.Play.Empty") {
@@ -166,6 +168,7 @@ Rectangle {
                 pendingPosition = state.position
                 restoredTotal = state.bytesTotal || 0
                 restoredLoaded = state.bytesLoaded || 0
+                fetchedBytes = restoredLoaded
                 videoDisplay.visible = true
                 ns.source = state.source
                 if (playstate === "play")
@@ -178,6 +181,7 @@ Rectangle {
                 restoring = false
                 restoredTotal = 0
                 restoredLoaded = 0
+                fetchedBytes = 0
                 started = false
                 failed = false
                 totalTime = undefined
@@ -206,6 +210,7 @@ Rectangle {
                 playstate = ""
                 restoredTotal = 0
                 restoredLoaded = 0
+                fetchedBytes = 0
                 ns.stop()
                 ns.source = ""
                 root.fscommand("State", "Stop")
@@ -224,15 +229,27 @@ Rectangle {
                 videoDisplay.height = Number(h)
             }
 
-            // a local file is all there once opened; a web stream as far as its buffer is filled
+            // A local file is all there once opened. A web stream is fetched at least up to the
+            // play position and what the player holds beyond it, all of it at its end; the
+            // player reports no byte count, so this is the share of the duration reached.
             function loadedBytes() {
+                const total = probe.bytesTotal
+                if (total <= 0)
+                    return 0
+                const s = ns.mediaStatus
                 if (ns.source.toString().startsWith("file:")) {
-                    const s = ns.mediaStatus
                     const open = s === MediaPlayer.LoadedMedia || s === MediaPlayer.BufferingMedia
                         || s === MediaPlayer.BufferedMedia || s === MediaPlayer.EndOfMedia
-                    return open ? probe.bytesTotal : 0
+                    return open ? total : 0
                 }
-                return Math.round(probe.bytesTotal * ns.bufferProgress)
+                let reached = 0
+                if (s === MediaPlayer.EndOfMedia)
+                    reached = total
+                else if (ns.duration > 0)
+                    reached = Math.round(total * Math.min(1, (ns.position + probe.secondsAhead() * 1000)
+                                                              / ns.duration))
+                fetchedBytes = Math.max(fetchedBytes, reached)
+                return fetchedBytes
             }
 
             function getinfo() {
@@ -242,7 +259,8 @@ Rectangle {
                 root.fscommand("totaltime", String(totalTime))
                 const position = restoring && pendingPosition >= 0 ? pendingPosition : ns.position
                 root.fscommand("time", String(position / 1000))
-                root.fscommand("bufferlength", String(ns.bufferProgress * bufferTime))
+                // seconds held beyond the play position, as far as the player reports its ranges
+                root.fscommand("bufferlength", String(probe.secondsAhead()))
             }
 
             function setBufferTime(a) {

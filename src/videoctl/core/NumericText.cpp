@@ -7,23 +7,76 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QRegularExpression &numericPattern()
+{
+    static const QRegularExpression pattern(
+        u"^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"_s);
+    return pattern;
+}
+
+// Decimal exponent of the leading significant digit ("123" 2, "0.05" -2, "1e-400" -400);
+// nothing when every digit is 0.
+std::optional<long long> leadingExponent(const QStringView whole, const QStringView fraction,
+                                         const QStringView exponent)
+{
+    long long position = 0;
+    bool found = false;
+    for (qsizetype i = 0; i < whole.size() && !found; ++i) {
+        if (whole.at(i) != u'0') {
+            position = whole.size() - i - 1;
+            found = true;
+        }
+    }
+    for (qsizetype i = 0; i < fraction.size() && !found; ++i) {
+        if (fraction.at(i) != u'0') {
+            position = -(i + 1);
+            found = true;
+        }
+    }
+    if (!found)
+        return std::nullopt;
+    // an exponent of any length: beyond a few thousand digits only its sign matters
+    long long e = 0;
+    bool negative = false;
+    for (const QChar c : exponent) {
+        if (c == u'-')
+            negative = true;
+        else if (c.isDigit() && e < 1'000'000'000LL)
+            e = e * 10 + c.digitValue();
+    }
+    return position + (negative ? -e : e);
+}
+
+} // namespace
+
 namespace NumericText {
 
 bool isNumeric(const QString &text)
 {
-    static const QRegularExpression pattern(
-        u"^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?\\s*$"_s);
-    return pattern.match(text).hasMatch();
+    const auto match = numericPattern().match(text);
+    // at least one digit before or after the point
+    return match.hasMatch() && (match.capturedLength(2) > 0 || match.capturedLength(3) > 0);
 }
 
 double valueOf(const QString &text)
 {
-    if (!isNumeric(text))
+    const auto match = numericPattern().match(text);
+    if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
         return 0.0;
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    // toDouble refuses overflow ("1e999"); such a text must still not fit any field
-    return ok ? value : std::numeric_limits<double>::infinity();
+    if (ok)
+        return value;
+    // toDouble refuses what a double cannot hold: too small is 0, too large fits no field
+    const auto magnitude = leadingExponent(match.capturedView(2), match.capturedView(3),
+                                           match.capturedView(4));
+    if (!magnitude || *magnitude < 0)
+        return 0.0;
+    const bool negative = match.capturedView(1) == u"-";
+    return negative ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
 }
 
 double roundHalfEven(double value)
@@ -53,6 +106,16 @@ std::optional<std::int32_t> toInt32(double value)
         || rounded < double(std::numeric_limits<std::int32_t>::min()))
         return std::nullopt;
     return static_cast<std::int32_t>(rounded);
+}
+
+std::int32_t toInt32Saturated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (const auto whole = toInt32(value))
+        return *whole;
+    return value > 0 ? std::numeric_limits<std::int32_t>::max()
+                     : std::numeric_limits<std::int32_t>::min();
 }
 
 } // namespace NumericText
