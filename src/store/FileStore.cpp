@@ -18,10 +18,3 @@ Status FileStore::renameAllowed(const QString &oldName, const QString &newName)
         return storeFailure(StoreError::AlreadyExists, StoreMessages::alreadyExists(newName));
     return {};
 }
-
-Status FileStore::replace(const QString &localPath, const QString &name,
-                          const TransferControl &control)
-{
-    // Both stores' put() already write a temporary and rename it over the name.
-    return put(localPath, name, control);
-}

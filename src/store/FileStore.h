@@ -23,14 +23,19 @@ public:
     // Stores the local file as `name`; it appears under that name only once complete.
     // A name that is taken when the file is complete is refused (AlreadyExists) and the
     // file there kept; callers still test exists() first, to spare a useless transfer.
-    virtual Status put(const QString &localPath, const QString &name,
-                       const TransferControl &control) = 0;
+    Status put(const QString &localPath, const QString &name, const TransferControl &control)
+    {
+        return upload(localPath, name, control, Taken::Refuse);
+    }
     // Puts the local file over the existing `name`, as saving an edited file back does:
     // it goes up under a temporary name and takes the real name in one rename, so `name`
     // holds the old file or the whole new one, never part of one. Unlike storing a new
     // file, the name being taken is the point, so nothing tests exists() first.
     Status replace(const QString &localPath, const QString &name,
-                   const TransferControl &control = {});
+                   const TransferControl &control = {})
+    {
+        return upload(localPath, name, control, Taken::Replace);
+    }
     // Fetches `name` into localPath; an earlier local file is replaced only once the
     // download is complete, and left as it was when it fails.
     virtual Status get(const QString &name, const QString &localPath,
@@ -41,6 +46,11 @@ public:
     virtual Status rename(const QString &oldName, const QString &newName) = 0;
 
 protected:
+    // What an upload does when its name is taken by the time it is complete.
+    enum class Taken { Refuse, Replace };
+    virtual Status upload(const QString &localPath, const QString &name,
+                          const TransferControl &control, Taken taken) = 0;
+
     // Both names plain, and the new one not taken: what every rename checks first.
     Status renameAllowed(const QString &oldName, const QString &newName);
 

@@ -210,8 +210,8 @@ Outcome<bool> FtpFileStore::listed(CurlEasy *connection, const QString &name,
     return call.nameFound();
 }
 
-Status FtpFileStore::put(const QString &localPath, const QString &name,
-                         const TransferControl &control)
+Status FtpFileStore::upload(const QString &localPath, const QString &name,
+                            const TransferControl &control, Taken taken)
 {
     if (auto plain = FileNameCheck::plainName(name); !plain)
         return plain;
@@ -246,12 +246,14 @@ Status FtpFileStore::put(const QString &localPath, const QString &name,
     // RNTO replaces a file of that name, and another teacher may have stored one while
     // this upload ran: look again right before the rename. FTP has no rename that refuses
     // to replace, so a store in the moment between the look and the rename still wins.
-    const Outcome<bool> taken = existsOn(&connection, name, wire.value());
-    if (!taken || taken.value()) {
-        removeQuietly(part, &connection);
-        if (!taken)
-            return taken.failure();
-        return storeFailure(StoreError::AlreadyExists, StoreMessages::alreadyExists(name));
+    if (taken == Taken::Refuse) {
+        const Outcome<bool> there = existsOn(&connection, name, wire.value());
+        if (!there || there.value()) {
+            removeQuietly(part, &connection);
+            if (!there)
+                return there.failure();
+            return storeFailure(StoreError::AlreadyExists, StoreMessages::alreadyExists(name));
+        }
     }
     FtpCall rename(m_config, urlOf({}), &connection);
     prepare(rename);

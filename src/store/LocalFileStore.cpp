@@ -99,8 +99,8 @@ Outcome<bool> LocalFileStore::exists(const QString &name)
     return true;
 }
 
-Status LocalFileStore::put(const QString &localPath, const QString &name,
-                           const TransferControl &control)
+Status LocalFileStore::upload(const QString &localPath, const QString &name,
+                              const TransferControl &control, Taken taken)
 {
     if (auto plain = FileNameCheck::plainName(name); !plain)
         return plain;
@@ -125,6 +125,11 @@ Status LocalFileStore::put(const QString &localPath, const QString &name,
         return storeFailure(StoreError::Refused, StoreMessages::refused(name));
     case CopyEnd::Done:
         break;
+    }
+    if (taken == Taken::Replace) {
+        if (part.commit())
+            return {};
+        return storeFailure(StoreError::Refused, StoreMessages::refused(name));
     }
     // Another teacher may have stored the same name while this copy ran.
     switch (part.commitNew()) {

@@ -16,12 +16,14 @@ public:
     void close() override {}
 
     Outcome<bool> exists(const QString &name) override;
-    Status put(const QString &localPath, const QString &name,
-               const TransferControl &control) override;
     Status get(const QString &name, const QString &localPath,
                const TransferControl &control) override;
     Status remove(const QString &name) override;
     Status rename(const QString &oldName, const QString &newName) override;
+
+protected:
+    Status upload(const QString &localPath, const QString &name,
+                  const TransferControl &control, Taken taken) override;
 
 private:
     Status checkFolder() const;

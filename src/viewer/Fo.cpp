@@ -9,6 +9,7 @@
 #include "viewer/flash/FlashPlayer.h"
 #include "viewer/media/MediaPane.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -103,10 +104,10 @@ void Fo::load()
     }
 }
 
-void Fo::save()
+Status Fo::save()
 {
     if (!FramerControl1 || !m_address.isValid())
-        return;
+        return {};
     SaveBackTarget target;
     target.settings = m_context.settings;
     target.connection = m_context.connection;
@@ -115,7 +116,22 @@ void Fo::save()
     // the name this window was opened with, whatever the main window shows now
     target.fileName = m_fileName;
     // the frame shows its own failures
-    (void)FramerControl1->saveBack(target);
+    return FramerControl1->saveBack(target);
+}
+
+void Fo::closeEvent(QCloseEvent *event)
+{
+    if (FramerControl1 && FramerControl1->hasUnsavedChanges() && m_context.prompter) {
+        const MessageAnswer answer = m_context.prompter->message(
+            u"“%1”已经修改，是否保存到资料库？"_s.arg(m_fileName), Caption,
+            MessageButtons::YesNoCancel, MessageIcon::Question);
+        // a failed save has said why and keeps the window, with the edits, open
+        if (answer == MessageAnswer::Cancel || (answer == MessageAnswer::Yes && !save())) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void Fo::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 // The viewer window: one stored file, shown straight from its web address by the component
 // its name asks for. Each opening is a fresh window; closing it releases every component.
 
+#include "base/Outcome.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/core/ViewerKind.h"
 
@@ -43,10 +44,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Edits not yet saved are never dropped without asking.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void load();
-    void save();
+    Status save();
 
     ViewerContext m_context;
     const QString m_fileName;

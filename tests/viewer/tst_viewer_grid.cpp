@@ -37,6 +37,7 @@ private slots:
     void secondDoubleClickReplacesTheViewer();
     void noSelectedFileClosesTheViewerAndOpensNone();
     void saveGoesToTheNameTheViewerOpened();
+    void unsavedEditsAreNotDroppedWithoutAsking();
 
 private:
     QTableView *grid() const { return m_window->findChild<QTableView *>(u"LV"_s); }
@@ -210,6 +211,42 @@ void TestViewerGrid::saveGoesToTheNameTheViewerOpened()
     QVERIFY2(saved.contains(u"Edited in the viewer Original text"_s), qPrintable(saved));
     const QString untouched = samples.textOf(m_server.filePath(u"别的.doc"_s));
     QVERIFY2(!untouched.contains(u"Edited"_s) && untouched.contains(u"Original text"_s), qPrintable(untouched));
+}
+
+void TestViewerGrid::unsavedEditsAreNotDroppedWithoutAsking()
+{
+    OfficeSamples samples;
+    const QString problem = samples.make(m_server.folder(), u"教案.doc"_s, u"Original text"_s);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    openRow(u"教案.doc"_s);
+    QTRY_COMPARE(viewers().size(), 1);
+    QPointer<Fo> fo = viewers().first();
+    DocumentFrame *frame = fo->documentFrame();
+    QVERIFY(frame);
+    QSignalSpy shown(frame, &DocumentFrame::shown);
+    QVERIFY2(frame->isShowingDocument() || shown.wait(180000), qPrintable(frame->statusText()));
+    QWidget *canvas = frame->focusWidget();
+    QVERIFY(canvas);
+    QTest::keyClicks(canvas, u"Typed but not saved "_s);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->hasUnsavedChanges(), 30000);
+
+    // Cancel keeps the viewer and its edits; no other file opens over it
+    m_prompter.answerMessage(MessageAnswer::Cancel);
+    openRow(u"讲义.pdf"_s);
+    QVERIFY(!m_prompter.texts().isEmpty());
+    QCOMPARE(m_prompter.texts().last(), u"“教案.doc”已经修改，是否保存到资料库？"_s);
+    QVERIFY(!fo.isNull());
+    QCOMPARE(viewers().size(), 1);
+    QVERIFY(frame->hasUnsavedChanges());
+
+    // No drops them, as asked, and the stored file stays as it was
+    m_prompter.answerMessage(MessageAnswer::No);
+    openRow(u"讲义.pdf"_s);
+    QTRY_VERIFY(fo.isNull());
+    QTRY_COMPARE(viewers().size(), 1);
+    QCOMPARE(viewers().first()->fileName(), u"讲义.pdf"_s);
+    const QString stored = samples.textOf(m_server.filePath(u"教案.doc"_s));
+    QVERIFY2(!stored.contains(u"Typed"_s) && stored.contains(u"Original text"_s), qPrintable(stored));
 }
 
 QTEST_MAIN(TestViewerGrid)

@@ -155,9 +155,11 @@ void Formwl::onGridDoubleClick()
 {
     if (busy())
         return;
-    // The old viewer goes at once, with its components (and any full-screen window).
+    // The old viewer goes at once, with its components (and any full-screen window),
+    // unless it keeps unsaved edits the teacher chose not to drop.
     if (m_viewer) {
-        m_viewer->close();
+        if (!m_viewer->close())
+            return;
         delete m_viewer;
     }
     if (m_currentText.isEmpty())
