@@ -1,5 +1,6 @@
 #include "viewer/Fo.h"
 
+#include "base/Prompter.h"
 #include "base/Settings.h"
 #include "viewer/ComponentNotice.h"
 #include "viewer/ReelpaneSlot.h"
