@@ -101,6 +101,15 @@ Outcome<bool> FtpFileStore::serverSpeaksUtf8()
     return askFeatures();
 }
 
+Outcome<QByteArray> FtpFileStore::checkedWireName(const QString &name)
+{
+    if (auto plain = FileNameCheck::plainName(name); !plain)
+        return plain.failure();
+    if (auto settings = checkSettings(); !settings)
+        return settings.failure();
+    return wireName(name);
+}
+
 Outcome<QByteArray> FtpFileStore::wireName(const QString &name)
 {
     const Outcome<bool> utf8 = serverSpeaksUtf8();
@@ -169,11 +178,7 @@ void FtpFileStore::sweepTemporaries()
 
 Outcome<bool> FtpFileStore::exists(const QString &name)
 {
-    if (auto plain = FileNameCheck::plainName(name); !plain)
-        return plain.failure();
-    if (auto settings = checkSettings(); !settings)
-        return settings.failure();
-    const Outcome<QByteArray> wire = wireName(name);
+    const Outcome<QByteArray> wire = checkedWireName(name);
     if (!wire)
         return wire.failure();
     return existsOn(nullptr, name, wire.value());
@@ -213,11 +218,7 @@ Outcome<bool> FtpFileStore::listed(CurlEasy *connection, const QString &name,
 Status FtpFileStore::upload(const QString &localPath, const QString &name,
                             const TransferControl &control, Taken taken)
 {
-    if (auto plain = FileNameCheck::plainName(name); !plain)
-        return plain;
-    if (auto settings = checkSettings(); !settings)
-        return settings;
-    const Outcome<QByteArray> wire = wireName(name);
+    const Outcome<QByteArray> wire = checkedWireName(name);
     if (!wire)
         return wire.failure();
     QFile source(localPath);
@@ -271,11 +272,7 @@ Status FtpFileStore::upload(const QString &localPath, const QString &name,
 Status FtpFileStore::get(const QString &name, const QString &localPath,
                          const TransferControl &control)
 {
-    if (auto plain = FileNameCheck::plainName(name); !plain)
-        return plain;
-    if (auto settings = checkSettings(); !settings)
-        return settings;
-    const Outcome<QByteArray> wire = wireName(name);
+    const Outcome<QByteArray> wire = checkedWireName(name);
     if (!wire)
         return wire.failure();
     PartFile part(localPath);
@@ -301,11 +298,7 @@ Status FtpFileStore::get(const QString &name, const QString &localPath,
 
 Status FtpFileStore::remove(const QString &name)
 {
-    if (auto plain = FileNameCheck::plainName(name); !plain)
-        return plain;
-    if (auto settings = checkSettings(); !settings)
-        return settings;
-    const Outcome<QByteArray> wire = wireName(name);
+    const Outcome<QByteArray> wire = checkedWireName(name);
     if (!wire)
         return wire.failure();
     FtpCall call(m_config, urlOf({}));

@@ -48,6 +48,8 @@ private:
     Failure failureOf(const FtpCall &call, int curlCode, const QString &name) const;
     // The name as this server spells it; learns the server's encoding on first use.
     Outcome<QByteArray> wireName(const QString &name);
+    // A plain name, settings that can work, and the name as the server spells it.
+    Outcome<QByteArray> checkedWireName(const QString &name);
     Outcome<bool> serverSpeaksUtf8();
     Outcome<bool> askFeatures();
     // A call on this store: UTF-8 switched on first where the server speaks it.
