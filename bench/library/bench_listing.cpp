@@ -7,7 +7,9 @@
 //     click to first screen painted, and memory after it and after scrolling to
 //     the end;
 //   - a tree of 10,000 folders against its bare query.
-// Prints times, ratios (ours / bare) and the heap the listed rows hold.
+// Every listing is also measured against the grid's former way of reading: one
+// query read whole into grid rows before any was shown. Prints times, ratios
+// (ours / bare, ours / one pass) and the heap the listed rows hold.
 
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
@@ -15,6 +17,7 @@
 #include "base/LibraryConnection.h"
 #include "library/FileListModel.h"
 #include "library/FileListing.h"
+#include "library/FileRowTexts.h"
 #include "library/FolderTree.h"
 #include "library/LibrarySchema.h"
 #include "shell/ui/Formwl.h"
@@ -124,6 +127,38 @@ double bareQuery(QSqlDatabase db, const QString &where, const QVariantList &valu
     });
 }
 
+// The grid's former way: the same rows read whole, in one statement, into grid
+// rows, before the grid showed any.
+double onePass(QSqlDatabase db, const QString &where, const QVariantList &values, int runs)
+{
+    return bestOf(runs, [&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(u"SELECT name, siz, date, bz FROM lbname WHERE "_s + where);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        q.exec();
+        FileRowTexts texts;
+        QList<FileRow> rows;
+        while (q.next())
+            rows.append(texts.row(q.value(0), q.value(1), q.value(2), q.value(3)));
+        rows.squeeze();
+        if (rows.isEmpty())
+            std::puts("no rows");
+    });
+}
+
+// Every page of a listing read into the grid's model, with no view asking.
+double everyPage(LibraryConnection &connection, const FileListing &listing, int runs)
+{
+    return bestOf(runs, [&] {
+        FileListModel model;
+        (void)model.show(connection, listing);
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+    });
+}
+
 class PaintWatch : public QObject
 {
 public:
@@ -212,7 +247,7 @@ struct Window
 
 struct Figures
 {
-    double bare = 0, firstScreen = 0, toEnd = 0, toCount = 0;
+    double bare = 0, onePass = 0, firstScreen = 0, toEnd = 0, toCount = 0, pagesOnly = 0;
     double heapFirst = 0, heapEnd = 0;
     int rowsFirst = 0, rowsEnd = 0;
 };
@@ -221,13 +256,17 @@ void report(const char *what, const Figures &f)
 {
     std::printf("%s:\n", what);
     std::printf("  bare full query %.1f ms\n", f.bare);
+    std::printf("  read whole before showing (the former grid) %.1f ms, ratio %.2f\n", f.onePass,
+                f.onePass / f.bare);
     std::printf("  click to first screen painted %.1f ms (%d rows read), ratio %.3f\n", f.firstScreen,
                 f.rowsFirst, f.firstScreen / f.bare);
     if (f.toCount > 0)
-        std::printf("  click to the count in the status %.1f ms, ratio %.3f\n", f.toCount,
-                    f.toCount / f.bare);
-    std::printf("  scrolling to the end %.1f ms (%d rows), ratio %.2f\n", f.toEnd, f.rowsEnd,
-                f.toEnd / f.bare);
+        std::printf("  click to the count in the status %.1f ms, ratio %.3f (%.3f of the former grid)\n",
+                    f.toCount, f.toCount / f.bare, f.toCount / f.onePass);
+    std::printf("  every page read without a view %.1f ms, ratio %.2f (%.2f of the former grid)\n",
+                f.pagesOnly, f.pagesOnly / f.bare, f.pagesOnly / f.onePass);
+    std::printf("  scrolling to the end %.1f ms (%d rows), ratio %.2f (%.2f of the former grid)\n",
+                f.toEnd, f.rowsEnd, f.toEnd / f.bare, f.toEnd / f.onePass);
     std::printf("  heap held by the grid: %.2f MB after the first screen, %.1f MB at the end\n",
                 f.heapFirst, f.heapEnd);
 }
@@ -300,6 +339,7 @@ int main(int argc, char *argv[])
     {
         Window w(teacher, conn, store);
         small.bare = bareQuery(conn.database(), folderWhere, {u"teacher"_s, u"%课件%"_s}, 5);
+        small.onePass = onePass(conn.database(), folderWhere, {u"teacher"_s, u"%课件%"_s}, 5);
         const double heap = heapMiB();
         const long rss = rssKiB();
         small.firstScreen = w.list(u"课件"_s);
@@ -321,15 +361,8 @@ int main(int argc, char *argv[])
             w.list(u"空"_s);
             small.toCount = std::min(small.toCount, w.listCounted(u"课件"_s));
         }
+        small.pagesOnly = everyPage(conn, FileListing::folder(u"teacher"_s, u"课件"_s), 5);
         report("folder of 100,000 files", small);
-        const double modelOnly = bestOf(3, [&] {
-            FileListModel model;
-            (void)model.show(conn, FileListing::folder(u"teacher"_s, u"课件"_s));
-            while (model.canFetchMore({}))
-                model.fetchMore({});
-        });
-        std::printf("  every page read without a view %.1f ms, ratio %.2f\n", modelOnly,
-                    modelOnly / small.bare);
         std::printf("  resident size grew by %.1f MB over the first listing read to the end\n",
                     rssGrowth);
     }
@@ -338,6 +371,8 @@ int main(int argc, char *argv[])
     {
         Window w(district, conn, store);
         folder.bare = bareQuery(conn.database(), folderWhere, {u"district"_s, u"%全区%"_s}, 3);
+        folder.onePass = onePass(conn.database(), folderWhere, {u"district"_s, u"%全区%"_s}, 3);
+        folder.pagesOnly = everyPage(conn, FileListing::folder(u"district"_s, u"全区"_s), 3);
         folder.firstScreen = 1e100;
         for (int i = 0; i < 3; ++i) {
             w.list(u"空"_s);
@@ -363,6 +398,8 @@ int main(int argc, char *argv[])
     {
         Window w(teacher, conn, store);
         found.bare = bareQuery(conn.database(), searchWhere, {u"共享"_s, u"%课%"_s}, 3);
+        found.onePass = onePass(conn.database(), searchWhere, {u"共享"_s, u"%课%"_s}, 3);
+        found.pagesOnly = everyPage(conn, FileListing::sharedSearch(u"课"_s), 3);
         found.firstScreen = 1e100;
         for (int i = 0; i < 3; ++i) {
             w.list(u"空"_s);

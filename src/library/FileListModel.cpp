@@ -9,7 +9,6 @@ using namespace Qt::StringLiterals;
 FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent)
 {
     m_countTimer.setSingleShot(true);
-    m_countTimer.setInterval(0);
     connect(&m_countTimer, &QTimer::timeout, this, &FileListModel::countSlice);
 }
 
@@ -48,22 +47,34 @@ void FileListModel::setCountSpans(qint64 least, qint64 most)
     m_mostSpan = qMax(m_leastSpan, most);
 }
 
+void FileListModel::setWholeCountBudget(int ms)
+{
+    m_wholeCountBudget = qMax(0, ms);
+}
+
 Outcome<qsizetype> FileListModel::show(LibraryConnection &connection, FileListing listing,
                                        WhenEmpty empty)
 {
     refreshHeader();
     if (Status begun = listing.begin(connection); !begun)
         return begun.failure();
-    auto first = listing.next(connection, m_firstPage);
-    if (!first)
-        return first.failure();
-    const qsizetype found = first.value().size();
-    if (found == 0 && empty == WhenEmpty::KeepRows)
+    QList<FileRow> first;
+    first.reserve(m_firstPage);
+    auto found = listing.next(connection, m_firstPage, first);
+    if (!found)
+        return found.failure();
+    if (found.value() == 0 && empty == WhenEmpty::KeepRows)
         return found;
+    // A count still running is of the listing leaving the grid: it goes on apart.
+    if (m_countTimer.isActive() && m_countingShown) {
+        m_counting = m_listing;
+        m_countingShown = false;
+    }
     beginResetModel();
     m_connection = &connection;
     m_listing = std::move(listing);
-    m_rows = std::move(first.value());
+    m_rows.clear();
+    m_rows.append(std::move(first));
     m_nextPage = qMin(m_firstPage * 2, m_largestPage);
     endResetModel();
     return found;
@@ -71,27 +82,35 @@ Outcome<qsizetype> FileListModel::show(LibraryConnection &connection, FileListin
 
 void FileListModel::countRows()
 {
-    m_counting = m_listing;
+    // The shown listing counts itself, so rows read while scrolling are not
+    // counted again, and a listing read to its end is counted.
+    m_countingShown = true;
+    m_counting = FileListing();
     m_countSpan = m_leastSpan;
-    if (m_counting.counted()) {
+    if (m_listing.counted()) {
         m_countTimer.stop();
-        emit counted(m_counting.count());
+        emit counted(m_listing.count());
         return;
     }
-    m_countTimer.start();
+    m_countTimer.start(m_firstCountDelay);
 }
 
 void FileListModel::countSlice()
 {
     if (!m_connection)
         return;
+    FileListing &listing = m_countingShown ? m_listing : m_counting;
     QElapsedTimer took;
     took.start();
-    auto done = m_counting.countSlice(*m_connection, m_countSpan);
+    auto done = listing.countWhole(*m_connection, m_wholeCountBudget);
+    if (done && !done.value()) {
+        took.restart();
+        done = listing.countSlice(*m_connection, m_countSpan);
+    }
     if (!done)
         return; // a count that cannot be made leaves the status as it is
     if (done.value()) {
-        emit counted(m_counting.count());
+        emit counted(listing.count());
         return;
     }
     // Slices short enough that the window answers between them.
@@ -99,7 +118,7 @@ void FileListModel::countSlice()
         m_countSpan = qMin(m_countSpan * 2, m_mostSpan);
     else if (took.elapsed() > 30)
         m_countSpan = qMax(m_countSpan / 2, m_leastSpan);
-    m_countTimer.start();
+    m_countTimer.start(0);
 }
 
 bool FileListModel::canFetchMore(const QModelIndex &parent) const
@@ -111,15 +130,15 @@ void FileListModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    auto page = m_listing.next(*m_connection, m_nextPage);
-    if (page && !page.value().isEmpty()) {
-        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.value().size() - 1));
-        m_rows.append(std::move(page.value()));
+    QList<FileRow> page;
+    page.reserve(m_nextPage);
+    auto read = m_listing.next(*m_connection, m_nextPage, page);
+    if (read && read.value() > 0) {
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
+        m_rows.append(std::move(page));
         endInsertRows();
         m_nextPage = qMin(m_nextPage * 2, m_largestPage);
     }
-    if (m_listing.atEnd())
-        m_rows.squeeze();
 }
 
 int FileListModel::rowCount(const QModelIndex &parent) const
@@ -138,7 +157,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    const FileRow &r = m_rows[index.row()];
+    const FileRow &r = m_rows.at(index.row());
     switch (index.column()) {
     case 0:
         return r.name;

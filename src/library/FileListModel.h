@@ -7,6 +7,7 @@
 #include "base/Outcome.h"
 #include "library/FileListing.h"
 #include "library/FileRow.h"
+#include "library/FileRowPages.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -31,6 +32,12 @@ public:
     // Counting goes a slice of ids at a time, `least` to `most` ids as each
     // slice proves quick or slow.
     void setCountSpans(qint64 least, qint64 most);
+    // Where the server can stop a statement at a time limit, the count is first
+    // tried whole within this many milliseconds (0: never).
+    void setWholeCountBudget(int ms);
+    // The count starts this many milliseconds after countRows(), so the first screen
+    // paints before the count takes the thread (a window paints within a frame).
+    void setFirstCountDelay(int ms) { m_firstCountDelay = qMax(0, ms); }
 
     // Rewrites the header row; keeps the rows of the previous fill.
     void refreshHeader();
@@ -67,7 +74,7 @@ public:
 private:
     QString m_iconFolder;
     QIcon m_icons[ColumnCount];
-    QList<FileRow> m_rows;
+    FileRowPages m_rows;
     LibraryConnection *m_connection = nullptr;
     FileListing m_listing;
     int m_firstPage = 128;
@@ -75,9 +82,12 @@ private:
     int m_nextPage = 128;
 
     void countSlice();
+    bool m_countingShown = false; // counting the shown listing, or m_counting
     FileListing m_counting;
     QTimer m_countTimer;
     qint64 m_leastSpan = 4096;
     qint64 m_mostSpan = qint64(1) << 24;
     qint64 m_countSpan = 4096;
+    int m_firstCountDelay = 25;
+    int m_wholeCountBudget = 100;
 };

@@ -4,6 +4,7 @@
 #include "library/FileQueries.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -94,24 +95,32 @@ qint64 FileListing::count() const
     return m_atEnd && !m_failed ? m_rowsRead : m_countedRows;
 }
 
+QString FileListing::countStatement(const QString &likeSuffix) const
+{
+    return u"SELECT COUNT(*) FROM lbname WHERE "_s + condition(likeSuffix) + u" AND id > ? AND id <= ?"_s;
+}
+
+void FileListing::takeReadRowsAsCounted()
+{
+    if (m_readId > m_countedId) {
+        m_countedId = m_readId;
+        m_countedRows = m_rowsRead;
+    }
+}
+
 Outcome<bool> FileListing::countSlice(LibraryConnection &connection, qint64 span)
 {
     if (!m_begun)
         return readFailure();
     if (counted())
         return true;
-    // Rows read are counted already.
-    if (m_readId > m_countedId) {
-        m_countedId = m_readId;
-        m_countedRows = m_rowsRead;
-    }
+    takeReadRowsAsCounted();
     if (Status open = connection.ConnectLibrary(); !open)
         return open.failure();
     const qint64 upTo = qMin(m_countedId + qMax<qint64>(1, span), m_markId);
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
-    q.prepare(u"SELECT COUNT(*) FROM lbname WHERE "_s + condition(connection.likeSuffix()) +
-              u" AND id > ? AND id <= ?"_s);
+    q.prepare(countStatement(connection.likeSuffix()));
     for (const QVariant &v : m_values)
         q.addBindValue(v);
     q.addBindValue(m_countedId);
@@ -125,18 +134,69 @@ Outcome<bool> FileListing::countSlice(LibraryConnection &connection, qint64 span
     return m_countedId >= m_markId;
 }
 
-Outcome<QList<FileRow>> FileListing::next(LibraryConnection &connection, int limit)
+Outcome<bool> FileListing::countWhole(LibraryConnection &connection, int budgetMs)
+{
+    if (!m_begun)
+        return readFailure();
+    if (counted())
+        return true;
+    if (m_wholeTried || connection.driver() != DatabaseDriver::Postgres || budgetMs <= 0)
+        return false;
+    m_wholeTried = true;
+    takeReadRowsAsCounted();
+    if (Status open = connection.ConnectLibrary(); !open)
+        return open.failure();
+    QSqlDatabase db = connection.database();
+    // The limit holds for this transaction only, which ends before this returns.
+    if (!db.transaction())
+        return false;
+    qint64 rows = 0;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        bool done = q.exec(u"SET LOCAL statement_timeout = "_s + QString::number(budgetMs));
+        if (done) {
+            q.prepare(countStatement(connection.likeSuffix()));
+            for (const QVariant &v : m_values)
+                q.addBindValue(v);
+            q.addBindValue(m_countedId);
+            q.addBindValue(m_markId);
+            done = q.exec() && q.next();
+            if (done)
+                rows = q.value(0).toLongLong();
+        }
+        if (!done) {
+            const QSqlError error = q.lastError();
+            q.finish();
+            db.rollback();
+            // Over the limit: the count goes on in slices.
+            if (error.nativeErrorCode() == u"57014"_s)
+                return false;
+            connection.noteFailure(error);
+            return readFailure();
+        }
+    }
+    if (!db.commit()) {
+        db.rollback();
+        return false;
+    }
+    m_countedRows += rows;
+    m_countedId = m_markId;
+    return true;
+}
+
+Outcome<qsizetype> FileListing::next(LibraryConnection &connection, int limit, QList<FileRow> &rows)
 {
     if (!m_begun)
         return readFailure();
     if (m_atEnd || limit <= 0)
-        return QList<FileRow>{};
+        return 0;
     m_atEnd = true; // until this page is read whole
     m_failed = true;
     if (Status open = connection.ConnectLibrary(); !open)
         return open.failure();
     const RowLimit style = rowLimitOf(connection.database());
-    QList<FileRow> rows;
+    const qsizetype before = rows.size();
     qint64 lastId = m_readId;
     {
         QSqlQuery q(connection.database());
@@ -154,20 +214,21 @@ Outcome<QList<FileRow>> FileListing::next(LibraryConnection &connection, int lim
             connection.noteFailure(q.lastError());
             return readFailure();
         }
-        rows.reserve(qMin(limit, 1024));
         while (q.next()) {
             lastId = q.value(0).toLongLong();
             rows.append(m_texts.row(q.value(1), q.value(2), q.value(3), q.value(4)));
         }
         if (q.lastError().isValid()) {
             connection.noteFailure(q.lastError());
+            rows.resize(before);
             return readFailure();
         }
         // The statement ends here, before the grid asks for another page.
     }
+    const qsizetype read = rows.size() - before;
     m_readId = lastId;
-    m_rowsRead += rows.size();
+    m_rowsRead += read;
     m_failed = false;
-    m_atEnd = rows.size() < limit || m_readId >= m_markId;
-    return rows;
+    m_atEnd = read < limit || m_readId >= m_markId;
+    return read;
 }

@@ -31,14 +31,21 @@ public:
 
     // True once every marked row has been read, or a page failed.
     bool atEnd() const { return m_atEnd; }
-    // Up to `limit` rows after the last one read. A failure ends the listing; a
-    // listing that was never begun has nothing to read and fails.
-    Outcome<QList<FileRow>> next(LibraryConnection &connection, int limit);
+    // Appends up to `limit` rows after the last one read to `rows` and gives how
+    // many came. A failure ends the listing and leaves `rows` as it was; a listing
+    // that was never begun has nothing to read and fails.
+    Outcome<qsizetype> next(LibraryConnection &connection, int limit, QList<FileRow> &rows);
     qint64 rowsRead() const { return m_rowsRead; }
 
     // Counts the matching rows after those read, a COUNT(*) over at most `span` ids
     // at a time; true once the count is whole.
     Outcome<bool> countSlice(LibraryConnection &connection, qint64 span);
+    // Counts every matching row after those read in one statement, if the server
+    // finishes it within `budgetMs`; true once the count is whole. Tried once per
+    // listing, and only on PostgreSQL, which can be given a time limit and which
+    // walks its primary key for a slice of ids, paying for every row of the slice
+    // where one statement pays only for the matching rows.
+    Outcome<bool> countWhole(LibraryConnection &connection, int budgetMs);
     bool counted() const;
     qint64 count() const;
 
@@ -50,6 +57,8 @@ private:
     enum class Kind { Folder, Shared, Search };
     FileListing(Kind kind, QVariantList values) : m_kind(kind), m_values(std::move(values)) {}
     QString condition(const QString &likeSuffix) const;
+    QString countStatement(const QString &likeSuffix) const;
+    void takeReadRowsAsCounted();
 
     Kind m_kind = Kind::Folder;
     QVariantList m_values;
@@ -61,5 +70,6 @@ private:
     bool m_begun = false;
     bool m_failed = false;
     bool m_atEnd = true;
+    bool m_wholeTried = false;
     FileRowTexts m_texts;
 };

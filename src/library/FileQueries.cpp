@@ -10,10 +10,8 @@ Outcome<QList<FileRow>> readWhole(LibraryConnection &connection, FileListing lis
         return begun.failure();
     QList<FileRow> rows;
     while (!listing.atEnd()) {
-        auto page = listing.next(connection, 1 << 16);
-        if (!page)
+        if (auto page = listing.next(connection, 1 << 16, rows); !page)
             return page.failure();
-        rows.append(std::move(page.value()));
     }
     return rows;
 }

@@ -10,3 +10,6 @@ struct FileRow
     QString date; // the system's short date form
     QString bz;
 };
+
+// Four implicitly shared strings: a move is a copy of their pointers.
+Q_DECLARE_TYPEINFO(FileRow, Q_RELOCATABLE_TYPE);

@@ -7,6 +7,7 @@
 #include "library/FileListing.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +47,8 @@ private slots:
     void cleanup();
     void pages_data();
     void pages();
+    void countOutlivesTheListingShown();
+    void wholeCountWithinItsBudget();
     void failedPageKeepsRows();
     void nothingStaysOpenBetweenPages();
 
@@ -223,13 +226,108 @@ void TestGridPages::pages()
         QCOMPARE(counted.size(), 1);
         QCOMPARE(counted.takeFirst().at(0).toLongLong(), qint64(expected.size()));
 
+        QStringList now = expected;
         if (!late.isEmpty()) {
             // The row stored meanwhile shows at the next listing, last.
+            now << late.section(u'|', 2);
             QVERIFY(model.show(*conn, listing()).ok());
             fetchAll(model);
-            QCOMPARE(shown(model), QStringList(expected) << late.section(u'|', 2));
+            QCOMPARE(shown(model), now);
         }
+
+        // Pages that grow, read while the count goes on between them: reading
+        // overtakes the count and the count overtakes reading, and both stay right.
+        FileListModel growing;
+        growing.setPageSizes(2, 9);
+        growing.setCountSpans(2, 2);
+        QSignalSpy growingCounted(&growing, &FileListModel::counted);
+        QVERIFY(growing.show(*conn, listing()).ok());
+        growing.countRows();
+        for (int step = 0; growing.canFetchMore({}) && step < 1000; ++step) {
+            QCoreApplication::processEvents();
+            if (step % 3 == 0)
+                growing.fetchMore({});
+        }
+        QCOMPARE(shown(growing), now);
+        if (growingCounted.isEmpty())
+            QVERIFY(growingCounted.wait());
+        QCOMPARE(growingCounted.size(), 1);
+        QCOMPARE(growingCounted.first().at(0).toLongLong(), qint64(now.size()));
     }
+}
+
+void TestGridPages::countOutlivesTheListingShown()
+{
+    const QStringList twenty = numbered(u"teacher"_s, Kejian, u"课"_s, 20);
+    for (const QString &f : twenty + numbered(u"li"_s, Shared, u"共享课"_s, 3))
+        QVERIFY(store(f));
+    auto conn = db->connect();
+    FileListModel model;
+    model.setPageSizes(Page, Page);
+    model.setCountSpans(1, 1);
+    model.setWholeCountBudget(0); // counted in slices, so a search can come between them
+    model.setFirstCountDelay(0);
+    QSignalSpy counted(&model, &FileListModel::counted);
+    QVERIFY(model.show(*conn, FileListing::folder(u"teacher"_s, u"课件"_s)).ok());
+    model.countRows();
+    QCoreApplication::processEvents();
+    QVERIFY(counted.isEmpty());
+    // A search takes the grid while the folder is being counted: the count that
+    // comes is still the folder's, and reading the search does not change it.
+    QVERIFY(model.show(*conn, FileListing::sharedSearch(u"课"_s)).ok());
+    QCOMPARE(shown(model), namesOf(numbered(u"li"_s, Shared, u"共享课"_s, 3)));
+    QVERIFY(counted.wait());
+    QCOMPARE(counted.size(), 1);
+    QCOMPARE(counted.first().at(0).toLongLong(), 20);
+}
+
+void TestGridPages::wholeCountWithinItsBudget()
+{
+    const bool pg = TestDatabase::postgres();
+    for (const QString &f : numbered(u"teacher"_s, Kejian, u"课"_s, 20))
+        QVERIFY(store(f));
+    auto conn = db->connect();
+    FileListModel model;
+    model.setPageSizes(Page, Page);
+    model.setCountSpans(1, 1);
+    model.setFirstCountDelay(0);
+    QSignalSpy counted(&model, &FileListModel::counted);
+    QVERIFY(model.show(*conn, FileListing::folder(u"teacher"_s, u"课件"_s)).ok());
+    model.countRows();
+    QCoreApplication::processEvents();
+    // PostgreSQL counts a small folder in one statement; SQLite goes on in slices.
+    if (pg)
+        QCOMPARE(counted.size(), 1);
+    while (counted.isEmpty())
+        QVERIFY(counted.wait());
+    QCOMPARE(counted.first().at(0).toLongLong(), 20);
+    if (pg) {
+        // The limit was the count's alone: the session keeps none.
+        QSqlQuery limit(conn->database());
+        QVERIFY(limit.exec(u"SHOW statement_timeout"_s) && limit.next());
+        QCOMPARE(limit.value(0).toString(), u"0"_s);
+    }
+
+    // A count over its budget is cancelled by the server and made in slices
+    // instead; the limit does not outlast it, so long pages still read.
+    const QString rows = pg ? u"SELECT i FROM generate_series(1, 100000) AS i"_s
+                            : u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                              "WHERE i < 100000) SELECT i FROM c"_s;
+    QVERIFY(db->exec(u"INSERT INTO lbname (us, name, lx, url, sx, path, siz, bz) SELECT 'teacher', "
+                     "'批' || i || '.ppt', ?, 'x', 'ppt', '', '1', '' FROM ("_s +
+                         rows + u") AS n"_s,
+                     {Kejian}));
+    counted.clear();
+    model.setWholeCountBudget(1);
+    model.setCountSpans(1 << 20, 1 << 20);
+    model.setPageSizes(Page, 1 << 17);
+    QVERIFY(model.show(*conn, FileListing::folder(u"teacher"_s, u"课件"_s)).ok());
+    model.countRows();
+    QVERIFY(counted.wait());
+    QCOMPARE(counted.first().at(0).toLongLong(), 100020);
+    fetchAll(model);
+    QCOMPARE(model.rowCount(), 100020);
+    QCOMPARE(model.row(100019).name, u"批100000.ppt"_s);
 }
 
 void TestGridPages::failedPageKeepsRows()
@@ -278,6 +376,8 @@ void TestGridPages::nothingStaysOpenBetweenPages()
     FileListModel model;
     model.setPageSizes(Page, Page);
     model.setCountSpans(1, 1);
+    model.setWholeCountBudget(0);
+    model.setFirstCountDelay(0);
     QSignalSpy counted(&model, &FileListModel::counted);
     QVERIFY(model.show(*conn, FileListing::folder(u"teacher"_s, u"课件"_s)).ok());
     model.countRows();
