@@ -152,7 +152,7 @@ int main(int argc, char **argv)
 {
     const bool child = argc == 4 && qstrcmp(argv[1], "--one") == 0;
     // the control is registered here, not in the user's settings; children inherit it
-    std::unique_ptr<PrivateSettings> isolated = child ? nullptr : std::make_unique<PrivateSettings>();
+    std::unique_ptr<IsolatedSettings> isolated = child ? nullptr : std::make_unique<IsolatedSettings>();
     QApplication app(argc, argv);
     if (child)
         return measureOne(app.arguments().at(2), app.arguments().at(3));

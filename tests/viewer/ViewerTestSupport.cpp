@@ -1,91 +1,23 @@
 #include "ViewerTestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
-#include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
-
-#if defined(Q_OS_LINUX)
-#include <csignal>
-#include <sys/prctl.h>
-#endif
 
 using namespace Qt::StringLiterals;
-
-PrivateSettings::PrivateSettings()
-{
-    m_hadPrevious = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    m_previous = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
-}
-
-PrivateSettings::~PrivateSettings()
-{
-    if (m_hadPrevious)
-        qputenv("XDG_CONFIG_HOME", m_previous);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
-}
-
-bool PrivateSettings::ok() const
-{
-    // QSettings fixes its folder on first use
-    const QSettings probe(QSettings::UserScope, u"Reelkit"_s, u"Reelkit"_s);
-    return m_dir.isValid() && probe.fileName().startsWith(m_dir.path());
-}
-
-UploadServer::~UploadServer()
-{
-    if (m_server.state() != QProcess::NotRunning) {
-        m_server.kill();
-        m_server.waitForFinished(5000);
-    }
-}
 
 QString UploadServer::start()
 {
     if (!m_root.isValid() || !QDir(m_root.path()).mkpath(u"upload"_s))
         return u"no temporary folder"_s;
-    {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
-            return u"no free port"_s;
-        m_port = probe.serverPort();
-    }
-#if defined(Q_OS_LINUX)
-    // a test that crashes must not leave its server behind
-    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-#endif
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.setStandardOutputFile(QProcess::nullDevice());
-    const QString script = QStringLiteral(VIEWER_RANGE_SERVER);
-    if (!QFileInfo::exists(script))
-        return u"missing "_s + script;
-    m_server.start(u"/usr/bin/python3"_s, {script, QString::number(m_port), m_root.path()});
-    if (!m_server.waitForStarted(10000))
-        return u"the HTTP server did not start"_s;
-    const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (socket.waitForConnected(200))
-            return {};
-        if (m_server.state() == QProcess::NotRunning)
-            return u"the HTTP server ended"_s;
-        m_server.waitForFinished(100);
-    }
-    return u"the HTTP server did not listen"_s;
+    return m_server.start(m_root.path());
 }
 
 QString UploadServer::uploadBaseUrl() const
 {
-    return u"http://127.0.0.1:%1/upload/"_s.arg(m_port);
+    return u"http://127.0.0.1:%1/upload/"_s.arg(m_server.port());
 }
 
 QString UploadServer::folder() const

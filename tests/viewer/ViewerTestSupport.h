@@ -2,37 +2,16 @@
 // Fixtures for the viewer's tests: media made by ffmpeg (and pictures and PDFs made by Qt) in
 // a folder that a real HTTP server on loopback serves under /upload/, byte ranges included.
 
-#include <QProcess>
+#include "IsolatedSettings.h"
+#include "RangeHttpServer.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
 
-// Points the user's settings (where components are registered) at a private folder for the
-// life of the object. Make it before anything reads QSettings.
-class PrivateSettings
-{
-public:
-    PrivateSettings();
-    ~PrivateSettings();
-    PrivateSettings(const PrivateSettings &) = delete;
-    PrivateSettings &operator=(const PrivateSettings &) = delete;
-
-    bool ok() const;
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_previous;
-    bool m_hadPrevious = false;
-};
-
 class UploadServer
 {
 public:
-    UploadServer() = default;
-    ~UploadServer();
-    UploadServer(const UploadServer &) = delete;
-    UploadServer &operator=(const UploadServer &) = delete;
-
     // Starts the server; the text says what went wrong.
     QString start();
     // "http://127.0.0.1:port/upload/"
@@ -42,8 +21,7 @@ public:
 
 private:
     QTemporaryDir m_root;
-    QProcess m_server;
-    quint16 m_port = 0;
+    RangeHttpServer m_server;
 };
 
 namespace TestMedia {

@@ -29,14 +29,14 @@ private slots:
     void nameWithoutAnAddressIsShown();
 
 private:
-    std::unique_ptr<PrivateSettings> m_private;
+    std::unique_ptr<IsolatedSettings> m_private;
     UploadServer m_server;
     Settings m_settings;
 };
 
 void TestViewerDispatch::initTestCase()
 {
-    m_private = std::make_unique<PrivateSettings>();
+    m_private = std::make_unique<IsolatedSettings>();
     QVERIFY(m_private->ok());
     const QString problem = m_server.start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));

@@ -54,7 +54,7 @@ private:
     void openRow(const QString &name);
 
     QTemporaryDir m_home;
-    std::unique_ptr<PrivateSettings> m_private;
+    std::unique_ptr<IsolatedSettings> m_private;
     UploadServer m_server;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<Settings> m_settings;
@@ -71,7 +71,7 @@ void TestViewerGrid::initTestCase()
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toUtf8());
     QDir(m_home.path()).mkpath(u"Desktop"_s);
-    m_private = std::make_unique<PrivateSettings>();
+    m_private = std::make_unique<IsolatedSettings>();
     QVERIFY(m_private->ok());
     const QString problem = m_server.start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));

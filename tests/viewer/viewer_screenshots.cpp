@@ -41,7 +41,7 @@ bool shoot(QWidget *window, const QString &path)
 
 int main(int argc, char **argv)
 {
-    PrivateSettings isolated;
+    IsolatedSettings isolated;
     QApplication app(argc, argv);
     if (app.arguments().size() != 2) {
         std::fprintf(stderr, "usage: viewer_screenshots OUTPUT_FOLDER\n");

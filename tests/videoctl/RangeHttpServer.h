@@ -1,0 +1,23 @@
+#pragma once
+// A real HTTP server on loopback (range_http_server.py) over one folder, answering byte
+// ranges; it goes with the object, and with the test if the test crashes.
+
+#include <QProcess>
+#include <QString>
+
+class RangeHttpServer
+{
+public:
+    RangeHttpServer() = default;
+    ~RangeHttpServer();
+    RangeHttpServer(const RangeHttpServer &) = delete;
+    RangeHttpServer &operator=(const RangeHttpServer &) = delete;
+
+    // Serves `folder` on a free port and waits until it listens; the text says what went wrong.
+    QString start(const QString &folder);
+    quint16 port() const { return m_port; }
+
+private:
+    QProcess m_server;
+    quint16 m_port = 0;
+};
