@@ -1,12 +1,8 @@
 // The main window on a real database: tree, listing, search, the controls and
 // their texts, and its layout.
 
-#include "ScriptedPrompter.h"
-#include "TestDatabase.h"
-#include "base/Clock.h"
-#include "shell/ui/Formwl.h"
-#include "store/LocalFileStore.h"
 
+#include "WindowTestBase.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -17,7 +13,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -28,7 +23,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestFormwl : public QObject
+class TestFormwl : public WindowTestBase
 {
     Q_OBJECT
 private slots:
@@ -57,21 +52,6 @@ private slots:
     void clicksWaitWhileATransferRuns();
 
 private:
-    QTreeWidgetItem *node(const QString &text) const
-    {
-        const auto found = tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    QTreeWidget *tree() const { return w->findChild<QTreeWidget *>(u"TV"_s); }
-    QTableView *grid() const { return w->findChild<QTableView *>(u"LV"_s); }
-    QString status() const { return w->findChild<QLabel *>(u"StatusPanel2"_s)->text(); }
-    void click(QTreeWidgetItem *item)
-    {
-        QVERIFY(item);
-        tree()->scrollToItem(item);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                          tree()->visualItemRect(item).center());
-    }
     QStringList gridNames() const
     {
         QStringList out;
@@ -81,24 +61,13 @@ private:
         return out;
     }
 
-    QTemporaryDir m_home;
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<LibraryConnection> conn;
-    std::unique_ptr<Settings> settings;
-    ScriptedPrompter prompter;
-    SystemClock clock;
-    std::unique_ptr<LocalFileStore> store;
-    std::unique_ptr<Formwl> w;
     qint64 yuwen = 0;
 };
 
 void TestFormwl::initTestCase()
 {
     // The window writes a desktop launcher at load: keep it out of the real home.
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(u".config"_s).toUtf8());
-    QDir(m_home.path()).mkpath(u"Desktop"_s);
+    QVERIFY(usePrivateHome());
 }
 
 void TestFormwl::init()
@@ -115,20 +84,12 @@ void TestFormwl::init()
     QVERIFY(db->insertFile(u"other"_s, u"别人共享.ppt"_s, u"共享"_s));
     settings = std::make_unique<Settings>(db->settings());
     settings->ApplicationTitle = u"资源库"_s;
-    conn = db->connect();
-    prompter.clear();
-    store = std::make_unique<LocalFileStore>(QDir(settings->DataDir).filePath(u"store"_s));
-    w = std::make_unique<Formwl>(*settings, *conn, prompter, *store, clock);
-    w->load();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(openWindow());
 }
 
 void TestFormwl::cleanup()
 {
-    w.reset();
-    conn.reset();
-    db.reset();
+    closeWindow();
 }
 
 void TestFormwl::controlsAndMenus_data()

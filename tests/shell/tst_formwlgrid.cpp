@@ -2,19 +2,14 @@
 // comes at once, the rest as the user scrolls, and the texts stay those of a
 // listing read whole.
 
-#include "ScriptedPrompter.h"
-#include "TestDatabase.h"
-#include "base/Clock.h"
-#include "shell/ui/Formwl.h"
-#include "store/LocalFileStore.h"
 
+#include "WindowTestBase.h"
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -36,7 +31,7 @@ QString sharedName(int i)
 
 } // namespace
 
-class TestFormwlGrid : public QObject
+class TestFormwlGrid : public WindowTestBase
 {
     Q_OBJECT
 private slots:
@@ -48,21 +43,6 @@ private slots:
     void lostDatabaseWhileScrolling();
 
 private:
-    QTreeWidget *tree() const { return w->findChild<QTreeWidget *>(u"TV"_s); }
-    QTableView *grid() const { return w->findChild<QTableView *>(u"LV"_s); }
-    QString status() const { return w->findChild<QLabel *>(u"StatusPanel2"_s)->text(); }
-    QTreeWidgetItem *node(const QString &text) const
-    {
-        const auto found = tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    void click(QTreeWidgetItem *item)
-    {
-        QVERIFY(item);
-        tree()->scrollToItem(item);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                          tree()->visualItemRect(item).center());
-    }
     QStringList shown() const
     {
         QStringList out;
@@ -87,22 +67,11 @@ private:
         return grid()->rowAt(grid()->viewport()->height() - 1) >= 0;
     }
 
-    QTemporaryDir m_home;
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<LibraryConnection> conn;
-    std::unique_ptr<Settings> settings;
-    ScriptedPrompter prompter;
-    SystemClock clock;
-    std::unique_ptr<LocalFileStore> store;
-    std::unique_ptr<Formwl> w;
 };
 
 void TestFormwlGrid::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(u".config"_s).toUtf8());
-    QDir(m_home.path()).mkpath(u"Desktop"_s);
+    QVERIFY(usePrivateHome());
 }
 
 void TestFormwlGrid::init()
@@ -121,21 +90,12 @@ void TestFormwlGrid::init()
     QVERIFY(db->insertFile(u"teacher"_s, u"单词.doc"_s, u"英语teacher\\英语"_s));
     settings = std::make_unique<Settings>(db->settings());
     settings->ApplicationTitle = u"资源库"_s;
-    conn = db->connect();
-    prompter.clear();
-    store = std::make_unique<LocalFileStore>(QDir(settings->DataDir).filePath(u"store"_s));
-    w = std::make_unique<Formwl>(*settings, *conn, prompter, *store, clock);
-    w->load();
-    w->resize(1000, 700);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(openWindow(QSize(1000, 700)));
 }
 
 void TestFormwlGrid::cleanup()
 {
-    w.reset();
-    conn.reset();
-    db.reset();
+    closeWindow();
 }
 
 void TestFormwlGrid::longListing_data()

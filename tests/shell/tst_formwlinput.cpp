@@ -2,12 +2,8 @@
 // clicks on the control, the clicked path is the current node's, and a name that
 // looks like markup is shown as it is.
 
-#include "ScriptedPrompter.h"
-#include "TestDatabase.h"
-#include "base/Clock.h"
-#include "shell/ui/Formwl.h"
+#include "WindowTestBase.h"
 #include "shell/ui/QtPrompter.h"
-#include "store/LocalFileStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +16,6 @@
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -45,7 +40,7 @@ QString seen(const QString &text, Qt::TextFormat format)
 }
 } // namespace
 
-class TestFormwlInput : public QObject
+class TestFormwlInput : public WindowTestBase
 {
     Q_OBJECT
 private slots:
@@ -59,37 +54,11 @@ private slots:
     void namesShowAsTheyAre_data();
     void namesShowAsTheyAre();
 
-private:
-    QTreeWidgetItem *node(const QString &text) const
-    {
-        const auto found = tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    QTreeWidget *tree() const { return w->findChild<QTreeWidget *>(u"TV"_s); }
-    QTableView *grid() const { return w->findChild<QTableView *>(u"LV"_s); }
-    void click(QTreeWidgetItem *item)
-    {
-        QVERIFY(item);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                          tree()->visualItemRect(item).center());
-    }
-
-    QTemporaryDir m_home;
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<LibraryConnection> conn;
-    std::unique_ptr<Settings> settings;
-    ScriptedPrompter prompter;
-    SystemClock clock;
-    std::unique_ptr<LocalFileStore> store;
-    std::unique_ptr<Formwl> w;
 };
 
 void TestFormwlInput::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(u".config"_s).toUtf8());
-    QDir(m_home.path()).mkpath(u"Desktop"_s);
+    QVERIFY(usePrivateHome());
 }
 
 void TestFormwlInput::init()
@@ -104,22 +73,12 @@ void TestFormwlInput::init()
     QVERIFY(db->insertFile(u"teacher"_s, Markup, u"<b>分</b>teacher\\<b>分</b>"_s));
     settings = std::make_unique<Settings>(db->settings());
     settings->ManageAccessCode = u"abcdef"_s;
-    conn = db->connect();
-    prompter.clear();
-    store = std::make_unique<LocalFileStore>(QDir(settings->DataDir).filePath(u"store"_s));
-    QDir().mkpath(QDir(settings->DataDir).filePath(u"store"_s));
-    w = std::make_unique<Formwl>(*settings, *conn, prompter, *store, clock);
-    w->load();
-    w->resize(1000, 700);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(openWindow(QSize(1000, 700)));
 }
 
 void TestFormwlInput::cleanup()
 {
-    w.reset();
-    conn.reset();
-    db.reset();
+    closeWindow();
 }
 
 void TestFormwlInput::clicksAreLeftClicksOnTheControl_data()
