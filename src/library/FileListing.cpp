@@ -95,9 +95,13 @@ qint64 FileListing::count() const
     return m_atEnd && !m_failed ? m_rowsRead : m_countedRows;
 }
 
-QString FileListing::countStatement(const QString &likeSuffix) const
+void FileListing::prepareCount(QSqlQuery &q, const QString &likeSuffix, qint64 upTo) const
 {
-    return u"SELECT COUNT(*) FROM lbname WHERE "_s + condition(likeSuffix) + u" AND id > ? AND id <= ?"_s;
+    q.prepare(u"SELECT COUNT(*) FROM lbname WHERE "_s + condition(likeSuffix) + u" AND id > ? AND id <= ?"_s);
+    for (const QVariant &v : m_values)
+        q.addBindValue(v);
+    q.addBindValue(m_countedId);
+    q.addBindValue(upTo);
 }
 
 void FileListing::takeReadRowsAsCounted()
@@ -120,11 +124,7 @@ Outcome<bool> FileListing::countSlice(LibraryConnection &connection, qint64 span
     const qint64 upTo = qMin(m_countedId + qMax<qint64>(1, span), m_markId);
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
-    q.prepare(countStatement(connection.likeSuffix()));
-    for (const QVariant &v : m_values)
-        q.addBindValue(v);
-    q.addBindValue(m_countedId);
-    q.addBindValue(upTo);
+    prepareCount(q, connection.likeSuffix(), upTo);
     if (!q.exec() || !q.next()) {
         connection.noteFailure(q.lastError());
         return readFailure();
@@ -156,11 +156,7 @@ Outcome<bool> FileListing::countWhole(LibraryConnection &connection, int budgetM
         q.setForwardOnly(true);
         bool done = q.exec(u"SET LOCAL statement_timeout = "_s + QString::number(budgetMs));
         if (done) {
-            q.prepare(countStatement(connection.likeSuffix()));
-            for (const QVariant &v : m_values)
-                q.addBindValue(v);
-            q.addBindValue(m_countedId);
-            q.addBindValue(m_markId);
+            prepareCount(q, connection.likeSuffix(), m_markId);
             done = q.exec() && q.next();
             if (done)
                 rows = q.value(0).toLongLong();

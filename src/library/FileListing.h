@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 class LibraryConnection;
+class QSqlQuery;
 
 class FileListing
 {
@@ -57,7 +58,8 @@ private:
     enum class Kind { Folder, Shared, Search };
     FileListing(Kind kind, QVariantList values) : m_kind(kind), m_values(std::move(values)) {}
     QString condition(const QString &likeSuffix) const;
-    QString countStatement(const QString &likeSuffix) const;
+    // COUNT(*) of the condition over the ids after those counted, up to `upTo`.
+    void prepareCount(QSqlQuery &q, const QString &likeSuffix, qint64 upTo) const;
     void takeReadRowsAsCounted();
 
     Kind m_kind = Kind::Folder;
