@@ -26,7 +26,7 @@ if(VAT_SANITIZE)
     add_link_options(-fsanitize=${vat_sanitizers})
     # What every test of a sanitizer build runs with: the first fault ends the test as failed.
     # Leaks are checked against the suppressions of third-party libraries in lsan.supp. GLib's
-    # slice allocator goes to malloc, so the sanitizer sees GStreamer's memory too.
+    # slice allocator goes to malloc, so the sanitizer sees GLib's memory too.
     set(VAT_SANITIZER_ENV
         "G_SLICE=always-malloc"
         "ASAN_OPTIONS=abort_on_error=1:halt_on_error=1:strict_init_order=1:check_initialization_order=1"

@@ -2,7 +2,8 @@
 # code and that of lower floors, never a higher floor nor a neighbour on its own
 # floor. videoctl stands apart: the control includes none of the house; its host
 # loader (videoctl/host) is the host's side, stands on base, and is the only part
-# the house may include.
+# the house may include. mediaengine (the media engine) stands apart too: it includes
+# nothing else, and the control and the house may both include it.
 set(VAT_FLOORS "base" "library store" "operations viewer utilities" "shell")
 
 function(_vat_floor_of folder out)
@@ -37,6 +38,13 @@ function(vat_check_floors)
             string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" target "${line}")
             string(REGEX MATCH "^[^/]+" to "${target}")
             if(to STREQUAL from OR NOT IS_DIRECTORY ${src}/${to})
+                continue()
+            endif()
+            if(from STREQUAL "mediaengine")
+                string(APPEND faults "\n  ${rel}: mediaengine stands apart, yet includes ${target}")
+                continue()
+            endif()
+            if(to STREQUAL "mediaengine")
                 continue()
             endif()
             if(from STREQUAL "videoctl")

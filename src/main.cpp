@@ -8,10 +8,9 @@
 
 int main(int argc, char *argv[])
 {
-    // GStreamer builds a new GL display each time the video goes full screen, and
-    // GLib's slice allocator crashes after a few of them; plain malloc does not.
-    if (!qEnvironmentVariableIsSet("G_SLICE"))
-        qputenv("G_SLICE", "always-malloc");
+    // Shared OpenGL contexts: the video control's player keeps its scene when it moves into
+    // or out of the full-screen window, and the web engine of the Flash player wants them too.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vossfelArduneTuvello"));
     // The program speaks Chinese: Qt's own buttons (确定, 是, 否, 取消) too.

@@ -1,12 +1,18 @@
-// Opening an FLV lesson in the viewer, to its first video frame, against a bare QMediaPlayer
-// with a video widget on the same loopback address. Rounds alternate; medians and their
-// ratio are printed. Run under a display (xvfb-run -a on a machine without one).
+// Opening an FLV lesson to its first video frame, each opening in a fresh process: the viewer
+// (Fo, the video control found by its ProgID), the control alone, and two yardsticks on the
+// same loopback address: the bare engine (libmpv drawing into memory, no Qt at all) and a bare
+// QMediaPlayer with a video widget (the former engine). A second opening in the same program
+// shows what a warm viewer costs. Rounds alternate; medians and ratios are printed. Run under
+// a display (xvfb-run -a on a machine without one).
 
 #include "ViewerTestSupport.h"
 #include "base/Settings.h"
 #include "viewer/Fo.h"
 #include "videoctl/host/ComponentFactory.h"
 #include "viewer/ReelpaneSlot.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +28,7 @@
 #include <QVideoWidget>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -48,25 +55,16 @@ double waitFor(const QElapsedTimer &clock, const std::function<bool()> &done, in
     return done() ? double(clock.nsecsElapsed()) / 1e6 : -1.0;
 }
 
-// Waits for the first frame in the video control's own video sink.
+// Waits for the first picture the video control's engine draws.
 double firstControlFrame(const QElapsedTimer &clock, const std::function<QWidget *()> &control)
 {
-    bool framed = false;
-    QVideoSink *sink = nullptr;
     return waitFor(clock, [&] {
-        if (!sink) {
-            QWidget *pane = control();
-            auto *quick = pane ? pane->findChild<QQuickWidget *>() : nullptr;
-            QObject *output = quick && quick->rootObject()
-                ? quick->rootObject()->findChild<QObject *>(u"videoDisplay"_s) : nullptr;
-            sink = output ? output->property("videoSink").value<QVideoSink *>() : nullptr;
-            if (sink) {
-                QObject::connect(sink, &QVideoSink::videoFrameChanged, sink,
-                                 [&](const QVideoFrame &frame) { framed |= frame.isValid(); });
-                framed |= sink->videoFrame().isValid();
-            }
-        }
-        return framed;
+        QWidget *pane = control();
+        auto *quick = pane ? pane->findChild<QQuickWidget *>() : nullptr;
+        // the control's library has its own copy of the engine's class: known by its properties
+        QObject *engine = quick && quick->rootObject()
+            ? quick->rootObject()->findChild<QObject *>(u"ns"_s) : nullptr;
+        return engine && engine->property("framesShown").toInt() > 0;
     });
 }
 
@@ -100,8 +98,57 @@ double controlRound(const QUrl &address)
     return firstControlFrame(clock, [&] { return control.value(); });
 }
 
-// The yardstick: a bare player and video widget in a window of the same size.
-double bareRound(const QUrl &address)
+// The yardstick: libmpv alone, drawing its first picture into memory as the control's engine
+// does, with nothing of Qt around it.
+double bareEngineRound(const QUrl &address)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle *core = mpv_create();
+    if (!core)
+        return -1.0;
+    for (auto [name, value] : {std::pair{"config", "no"}, std::pair{"vo", "libmpv"},
+                               std::pair{"audio-fallback-to-null", "yes"}, std::pair{"ytdl", "no"}})
+        mpv_set_option_string(core, name, value);
+    mpv_initialize(core);
+    char api[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param create[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context *render = nullptr;
+    if (mpv_render_context_create(&render, core, create) < 0) {
+        mpv_terminate_destroy(core);
+        return -1.0;
+    }
+    const QByteArray url = address.toEncoded();
+    const char *load[] = {"loadfile", url.constData(), nullptr};
+    mpv_command(core, load);
+    std::vector<unsigned char> pixels(size_t(240) * 200 * 4 + 64);
+    double ms = -1.0;
+    while (clock.elapsed() < 20000) {
+        mpv_wait_event(core, 0.005);
+        if (!(mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME))
+            continue;
+        int size[2] = {240, 200};
+        char format[] = "rgb0";
+        size_t stride = 240 * 4;
+        int block = 0;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size}, {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                     {MPV_RENDER_PARAM_SW_POINTER, pixels.data()},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_render(render, params) >= 0) {
+            ms = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    mpv_render_context_free(render);
+    mpv_terminate_destroy(core);
+    return ms;
+}
+
+// The former engine: a bare QMediaPlayer and video widget in a window of the same size.
+double qtPlayerRound(const QUrl &address)
 {
     QElapsedTimer clock;
     clock.start();
@@ -122,14 +169,21 @@ double bareRound(const QUrl &address)
     return ms;
 }
 
+// The viewer opened and closed once, then opened again in the same program: the second opening.
+double warmViewerRound(const Settings &settings, const QString &name)
+{
+    if (viewerRound(settings, name) < 0)
+        return -1.0;
+    return viewerRound(settings, name);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// One side, one opening, in a fresh process: a second pipeline in the same process stalls
-// now and then on this platform's GStreamer, which would measure that instead.
+// One side, one opening, in a fresh process.
 int measureOne(const QString &side, const QString &uploadBaseUrl)
 {
     Settings settings;
@@ -138,7 +192,11 @@ int measureOne(const QString &side, const QString &uploadBaseUrl)
     const auto round = [&] {
         if (side == u"viewer"_s)
             return viewerRound(settings, u"lesson.flv"_s);
-        return side == u"control"_s ? controlRound(address) : bareRound(address);
+        if (side == u"warm"_s)
+            return warmViewerRound(settings, u"lesson.flv"_s);
+        if (side == u"control"_s)
+            return controlRound(address);
+        return side == u"engine"_s ? bareEngineRound(address) : qtPlayerRound(address);
     };
     const double ms = round();
     std::printf("%.3f\n", ms);
@@ -180,35 +238,41 @@ int main(int argc, char **argv)
         return process.readAllStandardOutput().trimmed().toDouble();
     };
 
-    std::vector<double> viewer;
-    std::vector<double> control;
-    std::vector<double> bare;
+    const QStringList sides{u"viewer"_s, u"warm"_s, u"control"_s, u"engine"_s, u"qtplayer"_s};
+    std::vector<std::vector<double>> times(size_t(sides.size()));
     int missed = 0;
     for (int round = 0; round < Rounds; ++round) {
-        const double v = runOne(u"viewer"_s);
-        const double c = runOne(u"control"_s);
-        const double b = runOne(u"bare"_s);
-        std::printf("  round %d: viewer %.1f ms, control alone %.1f ms, bare %.1f ms\n", round + 1, v, c, b);
-        std::fflush(stdout);
-        // a round without a frame in 20 s is counted and left out of the medians
-        for (auto [value, list] : {std::pair{v, &viewer}, std::pair{c, &control}, std::pair{b, &bare}}) {
-            if (value < 0)
+        std::printf("  round %d:", round + 1);
+        for (qsizetype i = 0; i < sides.size(); ++i) {
+            const double ms = runOne(sides.at(i));
+            std::printf(" %s %.1f ms%s", qPrintable(sides.at(i)), ms, i + 1 < sides.size() ? "," : "\n");
+            std::fflush(stdout);
+            // a round without a frame in 20 s is counted and left out of the medians
+            if (ms < 0)
                 ++missed;
             else
-                list->push_back(value);
+                times[size_t(i)].push_back(ms);
         }
     }
-    if (viewer.empty() || control.empty() || bare.empty()) {
-        std::fprintf(stderr, "no frame at all: is a display there (xvfb-run -a)?\n");
-        return 1;
+    for (const auto &list : times) {
+        if (list.empty()) {
+            std::fprintf(stderr, "no frame at all: is a display there (xvfb-run -a)?\n");
+            return 1;
+        }
     }
-    const double v = median(viewer);
-    const double b = median(bare);
+    const double viewer = median(times[0]);
+    const double warm = median(times[1]);
+    const double engine = median(times[3]);
+    const double qtPlayer = median(times[4]);
     std::printf("FLV over loopback HTTP, opening to first video frame (fresh process each), median of %d:\n", Rounds);
-    std::printf("  viewer (Fo, Reelpane by ProgID)  %8.1f ms\n", v);
-    std::printf("  control alone (by ProgID)        %8.1f ms\n", median(control));
-    std::printf("  bare QMediaPlayer + QVideoWidget %8.1f ms\n", b);
-    std::printf("  openings without a frame in 20 s %8d\n", missed);
-    std::printf("  ratio viewer / bare              %8.2f\n", v / b);
+    std::printf("  viewer (Fo, Reelpane by ProgID)    %8.1f ms\n", viewer);
+    std::printf("  viewer, second opening in program  %8.1f ms\n", warm);
+    std::printf("  control alone (by ProgID)          %8.1f ms\n", median(times[2]));
+    std::printf("  bare engine (libmpv, no Qt)        %8.1f ms\n", engine);
+    std::printf("  bare QMediaPlayer + QVideoWidget   %8.1f ms\n", qtPlayer);
+    std::printf("  openings without a frame in 20 s   %8d\n", missed);
+    std::printf("  ratio viewer / bare engine         %8.2f\n", viewer / engine);
+    std::printf("  ratio second opening / bare engine %8.2f\n", warm / engine);
+    std::printf("  ratio viewer / bare QMediaPlayer   %8.2f\n", viewer / qtPlayer);
     return 0;
 }

@@ -39,10 +39,8 @@ void pressEsc()
 
 int main(int argc, char **argv)
 {
-    // Full-screen switches rebuild GStreamer's GL display; GLib's slice allocator
-    // crashes after a few of them, plain malloc does not.
-    if (!qEnvironmentVariableIsSet("G_SLICE"))
-        qputenv("G_SLICE", "always-malloc");
+    // Shared OpenGL contexts: the control's player keeps its scene across full-screen switches.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {

@@ -1,19 +1,25 @@
 #pragma once
 // The place of the video control in the viewer. The control is found by its ProgID
 // "Reelkit.Reelpane" (the library beside the program is registered first when that fails),
-// made through its class factory and driven only through its meta-object.
+// made through its class factory and driven only through its meta-object. A bar under it
+// pauses, seeks, sets the volume and goes full screen; a stream that cannot be opened, or
+// that shows nothing for a while, is said in the control's place.
 
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
 class ComponentNotice;
+class QTimer;
+class VideoControlBar;
 
 class ReelpaneSlot : public QWidget
 {
     Q_OBJECT
 public:
     static inline const QString ProgId = QStringLiteral("Reelkit.Reelpane");
+    // Seconds a playing stream may go without moving on before the viewer says so.
+    static constexpr int StallSeconds = 15;
 
     explicit ReelpaneSlot(QWidget *parent = nullptr);
     ~ReelpaneSlot() override;
@@ -22,12 +28,28 @@ public:
     void PlayMovie(const QUrl &address);
 
     QWidget *control() const { return m_control; }
+    VideoControlBar *bar() const { return m_bar; }
     QString noticeText() const;
+    // How long a stream may stall before it is said (tests shorten it).
+    void setStallLimit(int milliseconds);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
+private slots:
+    // the control's events, reached by name
+    void onState(const QString &state);
+    void onProgress(float totalTime, float currentTime, float bufferLength);
+
 private:
+    void layoutChildren();
+    void onStalled();
+
     QPointer<QWidget> m_control;
+    VideoControlBar *m_bar = nullptr;
     ComponentNotice *m_notice = nullptr;
+    QTimer *m_watchdog = nullptr;
+    QUrl m_address;
+    float m_lastTime = -1.0f;
+    bool m_moved = false;
 };

@@ -8,6 +8,8 @@ A first path segment picks a misbehaving server for the file after it:
                   second (the player's buffer fills, then runs dry)
   /nohead/NAME    refuses HEAD (405)
   /nolength/NAME  sends no Content-Length and ignores Range
+  /stall/NAME     sends the first 30 % of NAME, then nothing more while the connection
+                  stays open (a server that stops sending)
 """
 import http.server
 import os
@@ -15,7 +17,7 @@ import re
 import sys
 import time
 
-MODES = ("slow", "nohead", "nolength")
+MODES = ("slow", "nohead", "nolength", "stall")
 
 
 class RangeHandler(http.server.SimpleHTTPRequestHandler):
@@ -44,8 +46,11 @@ class RangeHandler(http.server.SimpleHTTPRequestHandler):
         self._range = None
         self._rate = None
         self._fast = 0
+        self._stall = None
         mode = self._mode()
         path = self.translate_path(self.path)
+        if mode == "stall" and os.path.isfile(path):
+            self._stall = os.path.getsize(path) * 3 // 10
         if mode == "slow" and os.path.isfile(path):
             self._rate = max(1, os.path.getsize(path) // 10)
             self._fast = os.path.getsize(path) * 4 // 10
@@ -91,7 +96,15 @@ class RangeHandler(http.server.SimpleHTTPRequestHandler):
     def copyfile(self, source, outputfile):
         remaining = getattr(self, "_range", None)
         rate = getattr(self, "_rate", None)
+        stall = getattr(self, "_stall", None)
         try:
+            if stall is not None:
+                left = stall - source.tell()
+                if left > 0:
+                    outputfile.write(source.read(left))
+                    outputfile.flush()
+                time.sleep(120)
+                return
             if remaining is None and rate is None:
                 super().copyfile(source, outputfile)
                 return

@@ -73,7 +73,11 @@ void TestViewerFlv::playsThroughTheControlMadeByProgId()
     const float early = control->property("CurrentTime").toFloat();
     QTRY_VERIFY_WITH_TIMEOUT(control->property("CurrentTime").toFloat() > early + 1.0f, 10000);
     QCOMPARE(control->property("TotalTime").toInt(), 6);
-    QCOMPARE(control->geometry(), fo->reelpane()->rect());
+    // the control fills its place above the bar
+    const QWidget *bar = fo->reelpane()->findChild<QWidget *>(u"videoBar"_s);
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(control->geometry().united(bar->geometry()), fo->reelpane()->rect());
+    QCOMPARE(control->geometry().bottom() + 1, bar->geometry().top());
 
     fo->close();
     QTRY_VERIFY(fo.isNull());

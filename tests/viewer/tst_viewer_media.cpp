@@ -3,21 +3,20 @@
 
 #include "ViewerTestSupport.h"
 #include "base/Settings.h"
+#include "mediaengine/MediaEngine.h"
 #include "viewer/Fo.h"
 #include "viewer/media/MediaPane.h"
 #include "viewer/media/MediaPlayerView.h"
 #include "viewer/media/PdfPane.h"
 #include "viewer/media/PictureView.h"
+#include "viewer/media/VideoSurface.h"
 
-#include <QAudioOutput>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPdfView>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
-#include <QVideoWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -62,10 +61,10 @@ void TestViewerMedia::mp4PlaysPausesAndSeeks()
     QVERIFY(QTest::qWaitForWindowExposed(&fo));
     MediaPlayerView *view = fo.mediaPlayer()->mediaPlayer();
     QVERIFY(view);
-    QMediaPlayer *player = view->player();
+    MediaEngine *player = view->player();
     QCOMPARE(player->source(), fo.address());
 
-    QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), MediaEngine::PlayingState, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > 1000, 15000);
     auto *seek = view->findChild<QSlider *>(u"seek"_s);
     auto *times = view->findChild<QLabel *>(u"times"_s);
@@ -76,7 +75,7 @@ void TestViewerMedia::mp4PlaysPausesAndSeeks()
     auto *playPause = view->findChild<QToolButton *>(u"playPause"_s);
     QCOMPARE(playPause->toolTip(), u"暂停"_s);
     playPause->click();
-    QTRY_COMPARE(player->playbackState(), QMediaPlayer::PausedState);
+    QTRY_COMPARE(player->playbackState(), MediaEngine::PausedState);
     QCOMPARE(playPause->toolTip(), u"播放"_s);
     const qint64 paused = player->position();
     QTest::qWait(700);
@@ -90,7 +89,7 @@ void TestViewerMedia::mp4PlaysPausesAndSeeks()
     QTRY_VERIFY(times->text().startsWith(u"00:05"_s));
 
     playPause->click();
-    QTRY_COMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+    QTRY_COMPARE(player->playbackState(), MediaEngine::PlayingState);
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > 5800, 10000);
 }
 
@@ -101,12 +100,12 @@ void TestViewerMedia::volumeMuteAndFullScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&fo));
     MediaPlayerView *view = fo.mediaPlayer()->mediaPlayer();
     view->findChild<QSlider *>(u"volume"_s)->setValue(30);
-    QCOMPARE(view->audio()->volume(), 0.3f);
+    QCOMPARE(view->player()->volume(), 0.3f);
     auto *mute = view->findChild<QToolButton *>(u"mute"_s);
     mute->click();
-    QVERIFY(view->audio()->isMuted());
+    QVERIFY(view->player()->isMuted());
     mute->click();
-    QVERIFY(!view->audio()->isMuted());
+    QVERIFY(!view->player()->isMuted());
 
     view->findChild<QToolButton *>(u"fullScreen"_s)->click();
     QTRY_VERIFY(view->video()->isFullScreen());
@@ -119,9 +118,9 @@ void TestViewerMedia::mp3Plays()
     Fo fo(ViewerContext{&m_settings}, u"song.mp3"_s);
     fo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fo));
-    QMediaPlayer *player = fo.mediaPlayer()->mediaPlayer()->player();
+    MediaEngine *player = fo.mediaPlayer()->mediaPlayer()->player();
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > 1000, 15000);
-    QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+    QCOMPARE(player->playbackState(), MediaEngine::PlayingState);
 }
 
 void TestViewerMedia::pictureShowsScaledToFit()

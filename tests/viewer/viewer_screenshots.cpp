@@ -12,7 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMediaPlayer>
+#include "mediaengine/MediaEngine.h"
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>

@@ -2,12 +2,13 @@
 
 #include "BridgeRequest.h"
 #include "StreamProbe.h"
+#include "mediaengine/EngineVideo.h"
+#include "mediaengine/MediaEngine.h"
 
 #include <QColor>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QJSValue>
-#include <QMediaPlayer>
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,11 @@ PlayerView::PlayerView(QWidget *parent) : QQuickWidget(parent)
     // keys belong to Picture1, which holds the full-screen keys
     setFocusPolicy(Qt::NoFocus);
     StreamProbe::registerType();
+    static const bool registered = [] {
+        EngineVideo::registerTypes("Reelkit");
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 PlayerView::~PlayerView()
@@ -28,15 +34,12 @@ PlayerView::~PlayerView()
 
 void PlayerView::closeMovie()
 {
-    // The movie goes silently; and a player torn down at the end of its stream corrupts the
-    // heap in this Qt's GStreamer backend, while a closed one does not.
+    // The movie goes silently, and its stream stops at once, before the movie is torn down.
     if (QQuickItem *movie = rootObject()) {
         disconnect(movie, nullptr, this, nullptr);
         m_attached = nullptr;
-        for (QMediaPlayer *player : movie->findChildren<QMediaPlayer *>()) {
-            player->stop();
-            player->setSource(QUrl());
-        }
+        for (MediaEngine *engine : movie->findChildren<MediaEngine *>())
+            engine->setSource(QUrl());
     }
 }
 

@@ -1,8 +1,6 @@
 #include "StreamProbe.h"
 
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QMediaTimeRange>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -71,26 +69,4 @@ void StreamProbe::setBytesTotal(double bytes)
         return;
     m_bytesTotal = bytes;
     emit bytesTotalChanged();
-}
-
-void StreamProbe::setPlayer(QObject *player)
-{
-    if (player == m_player)
-        return;
-    m_player = player;
-    emit playerChanged();
-}
-
-double StreamProbe::secondsAhead() const
-{
-    const auto *media = qobject_cast<const QMediaPlayer *>(m_player.data());
-    if (!media)
-        return 0.0;
-    const qint64 position = media->position();
-    const QMediaTimeRange buffered = media->bufferedTimeRange();
-    for (const QMediaTimeRange::Interval &interval : buffered.intervals()) {
-        if (interval.contains(position))
-            return double(interval.end() - position) / 1000.0;
-    }
-    return 0.0;
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtMultimedia
 import Reelkit
 
 // The player movie: a 240 x 200 stage holding the player clip reelcore. The control calls the
@@ -55,21 +54,23 @@ Rectangle {
             // how far into the stream this movie has got, in bytes; it never goes back
             property real fetchedBytes: 0
 
-            VideoOutput {
+            EngineVideo {
                 id: videoDisplay
                 objectName: "videoDisplay"
                 width: 160
                 height: 120
-                fillMode: VideoOutput.Stretch
+                engine: ns
             }
             Item { id: videoBg; objectName: "videoBg"; anchors.fill: videoDisplay }
             Item { id: imageClip; objectName: "imageClip"; anchors.fill: videoDisplay }
 
-            MediaPlayer {
+            // the movie's sound level, 0 to 1, which its player follows
+            QtObject { id: audio; objectName: "audio"; property real volume: 0.8 }
+
+            MediaEngine {
                 id: ns
                 objectName: "ns"
-                videoOutput: videoDisplay
-                audioOutput: AudioOutput { id: audio; objectName: "audio"; volume: 0.8 }
+                volume: audio.volume
 
                 onSeekableChanged: reelcore.resumePosition()
                 onPositionChanged: {
@@ -86,35 +87,30 @@ Rectangle {
                         return
                     }
                     switch (ns.mediaStatus) {
-                    case MediaPlayer.BufferedMedia:
+                    case MediaEngine.BufferedMedia:
                         if (reelcore.playstate !== "" && !reelcore.started) {
                             reelcore.started = true
                             reelcore.onStatus("NetStream.Play.Start")
                         }
                         break
-                    case MediaPlayer.StalledMedia:
+                    case MediaEngine.StalledMedia:
                         // only a buffer that ran dry while playing, not the first fill
                         if (reelcore.started)
                             reelcore.onStatus("NetStream.Play.Empty")
                         break
-                    case MediaPlayer.EndOfMedia:
+                    case MediaEngine.EndOfMedia:
                         if (reelcore.playstate !== "")
                             reelcore.onStatus("NetStream.Play.Stop")
                         break
-                    case MediaPlayer.InvalidMedia:
+                    case MediaEngine.InvalidMedia:
                         if (!reelcore.started && reelcore.playstate !== "")
                             reelcore.onStatus("NetStream.Play.StreamNotFound")
                         break
                     }
                 }
-                // an address that cannot be opened; later stream errors are not a missing stream
-                onErrorOccurred: {
-                    if (!reelcore.started && reelcore.playstate !== "")
-                        reelcore.onStatus("NetStream.Play.StreamNotFound")
-                }
             }
 
-            StreamProbe { id: probe; source: ns.source; player: ns }
+            StreamProbe { id: probe; source: ns.source }
 
             function onStatus(code) {
                 if (code === "NetStream.Play.Empty") {
@@ -229,25 +225,21 @@ Rectangle {
                 videoDisplay.height = Number(h)
             }
 
-            // A local file is all there once opened. A web stream is fetched at least up to the
-            // play position and what the player holds beyond it, all of it at its end; the
-            // player reports no byte count, so this is the share of the duration reached.
+            // A local file is all there once opened. A web stream counts the share of it the
+            // player has read (how far its packets reach), all of it at its end.
             function loadedBytes() {
                 const total = probe.bytesTotal
                 if (total <= 0)
                     return 0
                 const s = ns.mediaStatus
                 if (ns.source.toString().startsWith("file:")) {
-                    const open = s === MediaPlayer.LoadedMedia || s === MediaPlayer.BufferingMedia
-                        || s === MediaPlayer.BufferedMedia || s === MediaPlayer.EndOfMedia
+                    const open = s === MediaEngine.LoadedMedia || s === MediaEngine.BufferingMedia
+                        || s === MediaEngine.StalledMedia || s === MediaEngine.BufferedMedia
+                        || s === MediaEngine.EndOfMedia
                     return open ? total : 0
                 }
-                let reached = 0
-                if (s === MediaPlayer.EndOfMedia)
-                    reached = total
-                else if (ns.duration > 0)
-                    reached = Math.round(total * Math.min(1, (ns.position + probe.secondsAhead() * 1000)
-                                                              / ns.duration))
+                const reached = ns.streamComplete() || s === MediaEngine.EndOfMedia
+                    ? total : Math.min(total, Math.round(total * ns.shareRead()))
                 fetchedBytes = Math.max(fetchedBytes, reached)
                 return fetchedBytes
             }
@@ -259,8 +251,8 @@ Rectangle {
                 root.fscommand("totaltime", String(totalTime))
                 const position = restoring && pendingPosition >= 0 ? pendingPosition : ns.position
                 root.fscommand("time", String(position / 1000))
-                // seconds held beyond the play position, as far as the player reports its ranges
-                root.fscommand("bufferlength", String(probe.secondsAhead()))
+                // seconds of the stream the player holds beyond the play position
+                root.fscommand("bufferlength", String(ns.secondsAhead()))
             }
 
             function setBufferTime(a) {

@@ -1,23 +1,22 @@
 #include "viewer/media/MediaPlayerView.h"
 
+#include "mediaengine/MediaEngine.h"
 #include "viewer/ComponentNotice.h"
+#include "viewer/media/VideoSurface.h"
 
-#include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 using namespace Qt::StringLiterals;
 
 MediaPlayerView::MediaPlayerView(QWidget *parent)
-    : QWidget(parent), m_player(new QMediaPlayer(this)), m_audio(new QAudioOutput(this)),
-      m_video(new QVideoWidget(this)), m_playPause(new QToolButton(this)),
+    : QWidget(parent), m_player(new MediaEngine(this)),
+      m_video(new VideoSurface(m_player, this)), m_playPause(new QToolButton(this)),
       m_seek(new QSlider(Qt::Horizontal, this)), m_times(new QLabel(this)),
       m_mute(new QToolButton(this)), m_volume(new QSlider(Qt::Horizontal, this)),
       m_fullScreen(new QToolButton(this)), m_notice(new ComponentNotice(this))
@@ -31,8 +30,6 @@ MediaPlayerView::MediaPlayerView(QWidget *parent)
     m_volume->setObjectName(u"volume"_s);
     m_fullScreen->setObjectName(u"fullScreen"_s);
 
-    m_player->setAudioOutput(m_audio);
-    m_player->setVideoOutput(m_video);
     m_video->installEventFilter(this);
 
     m_mute->setCheckable(true);
@@ -61,17 +58,17 @@ MediaPlayerView::MediaPlayerView(QWidget *parent)
     layout->addLayout(bar);
 
     connect(m_playPause, &QToolButton::clicked, this, [this] {
-        if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        if (m_player->playbackState() == MediaEngine::PlayingState)
             m_player->pause();
         else
             m_player->play();
     });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &MediaPlayerView::showPlayState);
-    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+    connect(m_player, &MediaEngine::playbackStateChanged, this, &MediaPlayerView::showPlayState);
+    connect(m_player, &MediaEngine::durationChanged, this, [this](qint64 duration) {
         m_seek->setRange(0, int(qMin<qint64>(duration, std::numeric_limits<int>::max())));
         showTimes();
     });
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+    connect(m_player, &MediaEngine::positionChanged, this, [this](qint64 position) {
         if (!m_seek->isSliderDown())
             m_seek->setValue(int(qMin<qint64>(position, std::numeric_limits<int>::max())));
         showTimes();
@@ -83,12 +80,13 @@ MediaPlayerView::MediaPlayerView(QWidget *parent)
             m_player->setPosition(m_seek->sliderPosition());
     });
     connect(m_volume, &QSlider::valueChanged, this, [this](int value) {
-        m_audio->setVolume(float(value) / 100.0f);
+        m_player->setVolume(float(value) / 100.0f);
     });
-    connect(m_mute, &QToolButton::toggled, m_audio, &QAudioOutput::setMuted);
-    connect(m_audio, &QAudioOutput::mutedChanged, this, &MediaPlayerView::showVolume);
+    connect(m_mute, &QToolButton::toggled, m_player, &MediaEngine::setMuted);
+    connect(m_player, &MediaEngine::mutedChanged, this, &MediaPlayerView::showVolume);
     connect(m_fullScreen, &QToolButton::clicked, this, [this] { m_video->setFullScreen(true); });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &detail) {
+    connect(m_player, &MediaEngine::errorOccurred, this, [this](const QString &detail) {
+        m_notice->setGeometry(rect());
         m_notice->showText(u"无法播放“%1”：%2"_s.arg(m_player->source().fileName(QUrl::FullyDecoded), detail));
     });
 
@@ -99,7 +97,7 @@ MediaPlayerView::MediaPlayerView(QWidget *parent)
 
 MediaPlayerView::~MediaPlayerView()
 {
-    m_player->stop();
+    // the surface may be a window of its own now; it goes with this view
     if (m_video->isFullScreen())
         m_video->setFullScreen(false);
 }
@@ -154,14 +152,14 @@ void MediaPlayerView::showTimes()
 
 void MediaPlayerView::showPlayState()
 {
-    const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState;
+    const bool playing = m_player->playbackState() == MediaEngine::PlayingState;
     m_playPause->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     m_playPause->setToolTip(playing ? u"暂停"_s : u"播放"_s);
 }
 
 void MediaPlayerView::showVolume()
 {
-    const bool muted = m_audio->isMuted();
+    const bool muted = m_player->isMuted();
     m_mute->setChecked(muted);
     m_mute->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
 }

@@ -6,12 +6,11 @@
 #include <QWidget>
 
 class ComponentNotice;
-class QAudioOutput;
+class MediaEngine;
 class QLabel;
-class QMediaPlayer;
 class QSlider;
 class QToolButton;
-class QVideoWidget;
+class VideoSurface;
 
 class MediaPlayerView : public QWidget
 {
@@ -23,9 +22,8 @@ public:
     // Starts playing the address.
     void play(const QUrl &address);
 
-    QMediaPlayer *player() const { return m_player; }
-    QAudioOutput *audio() const { return m_audio; }
-    QVideoWidget *video() const { return m_video; }
+    MediaEngine *player() const { return m_player; }
+    VideoSurface *video() const { return m_video; }
     QString noticeText() const;
 
     // "mm:ss" (or "h:mm:ss" from an hour on) of a time in milliseconds.
@@ -40,9 +38,8 @@ private:
     void showPlayState();
     void showVolume();
 
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
-    QVideoWidget *m_video = nullptr;
+    MediaEngine *m_player = nullptr;
+    VideoSurface *m_video = nullptr;
     QToolButton *m_playPause = nullptr;
     QSlider *m_seek = nullptr;
     QLabel *m_times = nullptr;

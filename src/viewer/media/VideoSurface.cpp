@@ -1,0 +1,50 @@
+#include "viewer/media/VideoSurface.h"
+
+#include "mediaengine/MediaEngine.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+VideoSurface::VideoSurface(MediaEngine *engine, QWidget *parent) : QWidget(parent), m_engine(engine)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(16, 16);
+    connect(engine, &MediaEngine::frameChanged, this, qOverload<>(&QWidget::update));
+}
+
+void VideoSurface::setFullScreen(bool fullScreen)
+{
+    if (fullScreen == isFullScreen())
+        return;
+    if (fullScreen) {
+        m_home = parentWidget();
+        auto *box = m_home ? qobject_cast<QBoxLayout *>(m_home->layout()) : nullptr;
+        m_homeIndex = box ? box->indexOf(this) : -1;
+        setParent(nullptr, Qt::Window);
+        showFullScreen();
+        activateWindow();
+        setFocus();
+        return;
+    }
+    showNormal();
+    setParent(m_home, Qt::Widget);
+    if (auto *box = m_home ? qobject_cast<QBoxLayout *>(m_home->layout()) : nullptr)
+        box->insertWidget(qMax(0, m_homeIndex), this, 1);
+    show();
+}
+
+void VideoSurface::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const QImage frame = m_engine ? m_engine->frame() : QImage();
+    if (frame.isNull())
+        return;
+    QSize fitted = frame.size();
+    fitted.scale(size(), Qt::KeepAspectRatio);
+    QRect target(QPoint(0, 0), fitted);
+    target.moveCenter(rect().center());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, frame);
+}
