@@ -1,6 +1,7 @@
 // An FLV lesson in the viewer: the video control is made by its ProgID (its library, beside
-// the program, registered by the viewer) and plays the address; closing the window, even
-// in full screen, leaves no window behind.
+// the program, registered by the viewer) and plays the address; the bar under it drives the
+// control; a stream that cannot play is said in its place; closing the window, even in full
+// screen, leaves no window behind.
 
 #include "ViewerTestSupport.h"
 #include "base/Settings.h"
@@ -8,8 +9,12 @@
 #include "viewer/ReelpaneSlot.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QSettings>
+#include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -37,6 +42,9 @@ private slots:
     void playsThroughTheControlMadeByProgId();
     void closingInFullScreenLeavesNoWindow();
     void staleRegistrationIsRenewed();
+    void barDrivesTheControl();
+    void failuresAreSaidInPlace_data();
+    void failuresAreSaidInPlace();
 
 private:
     std::unique_ptr<IsolatedSettings> m_private;
@@ -51,6 +59,9 @@ void TestViewerFlv::initTestCase()
     const QString problem = m_server.start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(TestMedia::flv(m_server.folder(), u"第一课 lesson.flv"_s, 6).isEmpty());
+    QFile broken(m_server.filePath(u"坏的.flv"_s));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("FLV\x01 this is not a video ").repeated(2000));
     m_settings.UploadBaseUrl = m_server.uploadBaseUrl();
 }
 
@@ -122,6 +133,88 @@ void TestViewerFlv::staleRegistrationIsRenewed()
     QVERIFY(QTest::qWaitForWindowExposed(fo));
     QVERIFY2(fo->reelpane()->control(), qPrintable(fo->reelpane()->noticeText()));
     delete fo;
+}
+
+void TestViewerFlv::barDrivesTheControl()
+{
+    Fo fo(ViewerContext{&m_settings}, u"第一课 lesson.flv"_s);
+    fo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fo));
+    QWidget *control = fo.reelpane()->control();
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(control->property("CurrentTime").toFloat() > 0.5f, 15000);
+    QWidget *bar = fo.reelpane()->findChild<QWidget *>(u"videoBar"_s);
+    auto *playPause = bar->findChild<QToolButton *>(u"playPause"_s);
+    auto *seek = bar->findChild<QSlider *>(u"seek"_s);
+    QTRY_VERIFY(seek->maximum() >= 5900 && seek->maximum() <= 6100);
+    QCOMPARE(playPause->toolTip(), u"暂停"_s);
+
+    playPause->click();
+    QCOMPARE(control->property("State").toString(), u"Pause"_s);
+    QTRY_COMPARE(playPause->toolTip(), u"播放"_s);
+    // paused, only the bar moves the position: it seeks in whole seconds
+    seek->setSliderDown(true);
+    seek->setSliderPosition(4200);
+    seek->setSliderDown(false);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(control->property("CurrentTime").toFloat() - 4.0f) < 0.3f, 10000);
+    QTRY_VERIFY(bar->findChild<QLabel *>(u"times"_s)->text() == u"00:04 / 00:06"_s);
+    playPause->click();
+    QCOMPARE(control->property("State").toString(), u"Play"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(control->property("CurrentTime").toFloat() > 4.5f, 10000);
+
+    bar->findChild<QSlider *>(u"volume"_s)->setValue(35);
+    QCOMPARE(control->property("Volume").toInt(), 35);
+    bar->findChild<QToolButton *>(u"mute"_s)->click();
+    QCOMPARE(control->property("Mute").toBool(), true);
+
+    bar->findChild<QToolButton *>(u"fullScreen"_s)->click();
+    QCOMPARE(control->property("FullScreen").toBool(), true);
+    // Esc leaves, as it does for the control's own full screen
+    QWidget *fullScreen = nullptr;
+    for (QWidget *w : visibleWindows())
+        if (w != &fo)
+            fullScreen = w;
+    QVERIFY(fullScreen);
+    QTest::keyClick(fullScreen, Qt::Key_Escape);
+    QTRY_COMPARE(control->property("FullScreen").toBool(), false);
+    // a double-click on the video goes into full screen too
+    QTest::mouseDClick(control->findChild<QWidget *>(u"Picture1"_s), Qt::LeftButton);
+    QTRY_COMPARE(control->property("FullScreen").toBool(), true);
+}
+
+void TestViewerFlv::failuresAreSaidInPlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << u"没有.flv"_s << QString()
+        << u"无法播放“没有.flv”：文件打不开——服务器上没有它、网络不通，或者它不是能播放的视频。"_s;
+    QTest::newRow("not a video") << u"坏的.flv"_s << QString()
+        << u"无法播放“坏的.flv”：文件打不开——服务器上没有它、网络不通，或者它不是能播放的视频。"_s;
+    // 30 % of the file, then the server says nothing more
+    QTest::newRow("server stops sending") << u"第一课 lesson.flv"_s << u"stall/"_s
+        << u"无法播放“第一课 lesson.flv”：播放中断：3 秒没有收到新的画面，网络断开了，或者服务器不再发送。请关闭后重新打开。"_s;
+}
+
+void TestViewerFlv::failuresAreSaidInPlace()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, server);
+    QFETCH(QString, message);
+    Settings settings = m_settings;
+    settings.UploadBaseUrl = m_server.uploadBaseUrl().replace(u"/upload/"_s, u"/"_s + server + u"upload/"_s);
+    auto fo = std::make_unique<Fo>(ViewerContext{&settings}, name);
+    fo->reelpane()->setStallLimit(3000);
+    fo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fo.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(fo->reelpane()->noticeText(), message, 20000);
+    QVERIFY(fo->isVisible());
+
+    // opening it again from a server that serves it plays it
+    fo = std::make_unique<Fo>(ViewerContext{&m_settings}, u"第一课 lesson.flv"_s);
+    fo->show();
+    QTRY_VERIFY_WITH_TIMEOUT(fo->reelpane()->control()->property("CurrentTime").toFloat() > 1.0f, 15000);
+    QCOMPARE(fo->reelpane()->noticeText(), QString());
 }
 
 QTEST_MAIN(TestViewerFlv)

@@ -51,6 +51,9 @@ void TestViewerMedia::initTestCase()
     QFile broken(m_server.filePath(u"broken.png"_s));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
+    QFile brokenVideo(m_server.filePath(u"坏的.mp4"_s));
+    QVERIFY(brokenVideo.open(QIODevice::WriteOnly));
+    brokenVideo.write(QByteArray("\0\0\0\x18" "ftypmp42 this is not a video").repeated(500));
     m_settings.UploadBaseUrl = m_server.uploadBaseUrl();
 }
 
@@ -174,7 +177,8 @@ void TestViewerMedia::failuresShowInPlace_data()
     QTest::newRow("missing picture") << u"没有.png"_s << u"服务器上没有文件“没有.png”"_s;
     QTest::newRow("missing pdf") << u"没有.pdf"_s << u"服务器上没有文件“没有.pdf”"_s;
     QTest::newRow("not a picture") << u"broken.png"_s << u"无法显示图片“broken.png”"_s;
-    QTest::newRow("missing media") << u"没有.mp4"_s << u"无法播放“没有.mp4”"_s;
+    QTest::newRow("missing media") << u"没有.mp4"_s << u"无法播放“没有.mp4”：文件打不开"_s;
+    QTest::newRow("not a video") << u"坏的.mp4"_s << u"无法播放“坏的.mp4”："_s;
 }
 
 void TestViewerMedia::failuresShowInPlace()
