@@ -10,6 +10,7 @@ QString nameWithSeparator(const QString &name);
 QString nameWithControl();
 QString dotName();
 QString nameNotUnicode();
+QString nameWithNoncharacter();
 QString nameWithReserved(const QString &name);
 QString nameWithTrailingDot(const QString &name);
 QString deviceName(const QString &name);
