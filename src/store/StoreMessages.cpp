@@ -124,12 +124,6 @@ QString caFileUnusable()
     return u"配置文件中 FtpCaFile 指定的证书文件不存在或无法读取，请检查 FtpCaFile！"_s;
 }
 
-QString unknownNameEncoding(const QString &encoding)
-{
-    return u"配置文件中 FtpNameEncoding 的值“%1”不是可用的编码（例如 GB18030、GBK、BIG5），"
-           u"请检查 FtpNameEncoding！"_s.arg(encoding);
-}
-
 QString notInNameEncoding(const QString &name, const QString &encoding)
 {
     return u"文件名“%1”中有文件服务器的编码（%2）无法表示的字符，请换一个文件名！"_s.arg(name,

@@ -29,7 +29,6 @@ QString tlsFailed();
 QString tlsNotOffered();
 QString certificateUnverified();
 QString caFileUnusable();
-QString unknownNameEncoding(const QString &encoding);
 QString notInNameEncoding(const QString &name, const QString &encoding);
 QString storeFull();
 QString refused(const QString &name);
