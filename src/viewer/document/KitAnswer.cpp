@@ -91,7 +91,10 @@ void readTile(Reader &in, KitAnswer &answer, QSize documentTwips)
     answer.verdict = KitAnswer::Verdict::Use;
 }
 
-void readInvalidate(Reader &in, KitAnswer &answer, QSize documentTwips)
+// Invalidate and Cursor: a rectangle in twips, a negative side meaning everything (or a
+// hidden caret). The kit invalidates "all" with sides far past the document, so an
+// invalidation is cut to the document; a caret must lie within it.
+void readTwipsRect(Reader &in, KitAnswer &answer, QSize documentTwips, bool cutToDocument)
 {
     qint64 x = 0, y = 0, width = 0, height = 0;
     in >> x >> y >> width >> height;
@@ -99,25 +102,14 @@ void readInvalidate(Reader &in, KitAnswer &answer, QSize documentTwips)
         return;
     answer.verdict = KitAnswer::Verdict::Use;
     if (width < 0 || height < 0)
-        return; // everything
-    // The kit invalidates "all" with sides far past the document: the part inside counts.
-    if (const std::optional<QRect> inside = clipRect(x, y, width, height, documentTwips))
-        answer.rect = *inside;
-    else
-        answer.verdict = KitAnswer::Verdict::Drop;
-}
-
-void readCursor(Reader &in, KitAnswer &answer, QSize documentTwips)
-{
-    qint64 x = 0, y = 0, width = 0, height = 0;
-    in >> x >> y >> width >> height;
-    if (!in.complete())
         return;
-    answer.verdict = KitAnswer::Verdict::Use;
-    if (width < 0 || height < 0)
-        return; // hidden
-    if (spanWithin(x, width, documentTwips.width()) && spanWithin(y, height, documentTwips.height()))
-        answer.rect = QRect(int(x), int(y), int(width), int(height));
+    std::optional<QRect> rect;
+    if (cutToDocument)
+        rect = clipRect(x, y, width, height, documentTwips);
+    else if (spanWithin(x, width, documentTwips.width()) && spanWithin(y, height, documentTwips.height()))
+        rect = QRect(int(x), int(y), int(width), int(height));
+    if (rect)
+        answer.rect = *rect;
     else
         answer.verdict = KitAnswer::Verdict::Drop;
 }
@@ -179,13 +171,13 @@ KitAnswer KitAnswer::read(const Message &message, QSize documentTwips)
         readTile(in, answer, documentTwips);
         break;
     case Kind::Invalidate:
-        readInvalidate(in, answer, documentTwips);
+        readTwipsRect(in, answer, documentTwips, true);
         break;
     case Kind::SizeChanged:
         readSize(in, answer);
         break;
     case Kind::Cursor:
-        readCursor(in, answer, documentTwips);
+        readTwipsRect(in, answer, documentTwips, false);
         break;
     case Kind::Selection:
         readSelection(in, answer, documentTwips);
