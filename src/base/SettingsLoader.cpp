@@ -1,5 +1,6 @@
 #include "base/SettingsLoader.h"
 
+#include "base/CodePage.h"
 #include "base/IniFile.h"
 
 #include <QCoreApplication>
@@ -165,6 +166,9 @@ Outcome<Settings> SettingsLoader::load(const SettingsSources &sources)
     text(st.FtpCaFile, u"FtpCaFile"_s);
     if (!ini.value(u"FtpNameEncoding"_s).isEmpty())
         st.FtpNameEncoding = ini.value(u"FtpNameEncoding"_s);
+    // A code page that cannot carry a name (UTF-16's NUL bytes, EBCDIC) stops the start.
+    if (!CodePage::servesNames(st.FtpNameEncoding))
+        return Failure{CodePage::settingRefused(st.FtpNameEncoding)};
 
     st.DataDir = ini.value(u"DataDir"_s, sources.dataDir);
     st.ProgramDir = QFileInfo(sources.programDir).isWritable() ? sources.programDir : st.DataDir;

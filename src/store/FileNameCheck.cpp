@@ -3,6 +3,7 @@
 #include "store/StoreError.h"
 #include "store/StoreMessages.h"
 
+#include <QList>
 #include <QStringView>
 
 #include <array>
@@ -62,6 +63,11 @@ Status FileNameCheck::newName(const QString &name)
         if (QStringView(u"<>:\"|?*").contains(c))
             return storeFailure(StoreError::InvalidName, StoreMessages::nameWithReserved(name));
     }
+    // U+FFFE, U+FFFF and the other noncharacters stand for no text: a web address cannot
+    // carry them (it decodes them into U+FFFD, the name of another file).
+    for (const uint c : name.toUcs4())
+        if (QChar::isNonCharacter(c))
+            return storeFailure(StoreError::InvalidName, StoreMessages::nameWithNoncharacter());
     if (name.endsWith(u'.') || name.endsWith(u' '))
         return storeFailure(StoreError::InvalidName, StoreMessages::nameWithTrailingDot(name));
     if (isDeviceName(name))

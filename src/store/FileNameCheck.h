@@ -14,9 +14,10 @@ public:
     // surrogate would reach the server and the disk as '?'), each with its own message.
     static Status plainName(const QString &name);
 
-    // A name a stored or renamed file may take: plain, and one the school's Windows
+    // A name a stored or renamed file may take: plain, one the school's Windows
     // machines can save (none of < > : " | ? *, no trailing dot or blank, no device
-    // name such as CON or COM1). Names already in the library need only plainName,
-    // so an older file named "a?" can still be fetched, deleted or renamed away.
+    // name such as CON or COM1), and one a web address carries (no noncharacter such
+    // as U+FFFE). Names already in the library need only plainName, so an older file
+    // named "a?" can still be fetched, deleted or renamed away.
     static Status newName(const QString &name);
 };

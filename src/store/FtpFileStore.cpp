@@ -1,6 +1,6 @@
 #include "store/FtpFileStore.h"
 
-#include "store/CodePage.h"
+#include "base/CodePage.h"
 #include "store/CurlEasy.h"
 #include "store/CurlFailure.h"
 #include "store/FileNameCheck.h"
@@ -47,9 +47,8 @@ Status FtpFileStore::checkSettings() const
                        m_config.stallTimeoutSec > 0;
     if (!valid)
         return storeFailure(StoreError::BadSettings, StoreMessages::badSettings());
-    if (!CodePage::isKnown(m_config.nameEncoding))
-        return storeFailure(StoreError::BadSettings,
-                            StoreMessages::unknownNameEncoding(m_config.nameEncoding));
+    if (!CodePage::servesNames(m_config.nameEncoding))
+        return storeFailure(StoreError::BadSettings, CodePage::settingRefused(m_config.nameEncoding));
     return {};
 }
 

@@ -29,6 +29,11 @@ QString nameNotUnicode()
     return u"文件名中含有无法识别的字符（不是有效的 Unicode 文字），请换一个文件名！"_s;
 }
 
+QString nameWithNoncharacter()
+{
+    return u"文件名中含有不代表任何文字的编码（如 U+FFFE、U+FFFF），请换一个文件名！"_s;
+}
+
 QString nameWithReserved(const QString &name)
 {
     return u"文件名“%1”中含有 Windows 电脑不能保存的字符（< > : \" | ? *），请换一个文件名！"_s.arg(
@@ -117,12 +122,6 @@ QString certificateUnverified()
 QString caFileUnusable()
 {
     return u"配置文件中 FtpCaFile 指定的证书文件不存在或无法读取，请检查 FtpCaFile！"_s;
-}
-
-QString unknownNameEncoding(const QString &encoding)
-{
-    return u"配置文件中 FtpNameEncoding 的值“%1”不是可用的编码（例如 GB18030、GBK、BIG5），"
-           u"请检查 FtpNameEncoding！"_s.arg(encoding);
 }
 
 QString notInNameEncoding(const QString &name, const QString &encoding)

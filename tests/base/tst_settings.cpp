@@ -202,6 +202,14 @@ void TestSettings::badValues_data()
                           << u"配置文件中 FtpRequireTls 的值“maybe”无效，应为 true 或 false。"_s;
     QTest::newRow("server without account") << "ServerHost=h\n"_ba
                                             << u"配置文件中没有设置 AccountName（本机使用的帐号）。"_s;
+    // Code pages that cannot carry a name: unknown ones, and those whose bytes for ASCII
+    // are not ASCII (NUL bytes in UTF-16 and UTF-32, EBCDIC, a leading shift).
+    for (const char *codePage : {"KLINGON", "GBK//TRANSLIT", "UTF-16", "UTF-32", "WCHAR_T",
+                                 "IBM930", "ISO-2022-KR"})
+        QTest::addRow("code page %s", codePage)
+            << "FtpNameEncoding="_ba + codePage + '\n'
+            << u"配置文件中 FtpNameEncoding 的值“%1”不是可用的编码（例如 GB18030、GBK、BIG5），"
+               u"请检查 FtpNameEncoding！"_s.arg(QLatin1StringView(codePage));
 }
 
 void TestSettings::badValues()

@@ -2,7 +2,8 @@
 // disk as exactly itself (its UTF-8 decodes back to it, so no two plain names meet under
 // one stored name) and holds no separator or control character; a name fit for a new
 // file is plain and one Windows can save (checked against a rule written apart from the
-// check's own); every refusal is an InvalidName with a one-line, showable message.
+// check's own) and one a web address carries (no noncharacter); every refusal is an
+// InvalidName with a one-line, showable message.
 
 #include "FuzzInput.h"
 #include "store/FileNameCheck.h"
@@ -21,10 +22,11 @@ namespace {
 
 // Pieces that make the interesting names likely: device names, extensions, what
 // Windows refuses, what a URL or a command would split on, surrogate halves.
-const std::array<QString, 24> Pieces = {
+const std::array<QString, 27> Pieces = {
     u"CON"_s, u"nul"_s,  u"Aux"_s, u"prn"_s,  u"COM"_s, u"lpt"_s, u"1"_s,     u"0"_s,
     u"\u00B9"_s, u"9"_s, u"."_s,   u" "_s,    u"txt"_s, u"?"_s,   u":"_s,     u"*"_s,
-    u"\""_s, u"课"_s,    u"a"_s,   u"/"_s,    u"\\"_s,  u"\r\n"_s, u"%3F"_s, u"#"_s};
+    u"\""_s, u"课"_s,    u"a"_s,   u"/"_s,    u"\\"_s,  u"\r\n"_s, u"%3F"_s, u"#"_s,
+    u"\uFFFE"_s, u"\uFDD0"_s, u"\U0001FFFF"_s};
 
 QString fromPieces(FuzzInput &in)
 {
@@ -48,6 +50,15 @@ bool windowsCanSave(const QString &name)
         QRegularExpression::CaseInsensitiveOption);
     return !name.contains(reserved) && !name.endsWith(u'.') && !name.endsWith(u' ') &&
            !device.match(name).hasMatch();
+}
+
+// U+FDD0..U+FDEF and the last two code points of every plane, by their numbers.
+bool holdsNoncharacter(const QString &name)
+{
+    for (const uint c : name.toUcs4())
+        if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
+            return true;
+    return false;
 }
 
 void checkRefusal(const Status &status)
@@ -79,7 +90,7 @@ void checkName(const QString &name)
     FUZZ_CHECK(!decoder.hasError() && decoded == name);
     FUZZ_CHECK(!QUrl::toPercentEncoding(name).contains('/'));
 
-    FUZZ_CHECK(creating.ok() == windowsCanSave(name));
+    FUZZ_CHECK(creating.ok() == (windowsCanSave(name) && !holdsNoncharacter(name)));
     if (!creating.ok())
         checkRefusal(creating);
 }

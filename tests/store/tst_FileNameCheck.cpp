@@ -93,8 +93,9 @@ void FileNameCheckTest::unsafeNamesAreRefused()
     QCOMPARE(creating.message(), status.message());
 }
 
-// Names that reach a path, a command and a URL safely, but that the school's Windows
-// machines cannot save: refused for a new or renamed file only.
+// Names that reach a path and a command safely, but that the school's Windows machines
+// cannot save, or that a web address cannot carry (it decodes a noncharacter into U+FFFD,
+// the name of another file): refused for a new or renamed file only.
 void FileNameCheckTest::namesWindowsCannotSaveAreRefusedForNewFiles_data()
 {
     QTest::addColumn<QString>("name");
@@ -123,6 +124,11 @@ void FileNameCheckTest::namesWindowsCannotSaveAreRefusedForNewFiles_data()
           u"COM1"_s, u"com9.log"_s, u"COM0"_s, u"LPT1"_s, u"lpt5.txt"_s, u"LPT9"_s,
           u"CON .txt"_s, u"COM\u00B9"_s, u"lpt\u00B3.txt"_s})
         device(name);
+    const QString noncharacter = StoreMessages::nameWithNoncharacter();
+    QTest::newRow("noncharacter U+FFFE") << u"5J\uFFFE\u200E\uFF11\u200D\u200E"_s << noncharacter;
+    QTest::newRow("noncharacter U+FFFF") << u"\uFFFF.doc"_s << noncharacter;
+    QTest::newRow("noncharacter U+FDD0") << u"课\uFDD0.doc"_s << noncharacter;
+    QTest::newRow("noncharacter beyond the BMP") << u"a\U0010FFFF.doc"_s << noncharacter;
 }
 
 void FileNameCheckTest::namesWindowsCannotSaveAreRefusedForNewFiles()
@@ -156,6 +162,8 @@ void FileNameCheckTest::newNamesPass_data()
     QTest::newRow("port with a full-width digit") << u"COM\uFF11"_s;
     QTest::newRow("full-width question mark") << u"为什么？.txt"_s;
     QTest::newRow("pair of surrogates") << u"\U0001F600.txt"_s;
+    QTest::newRow("replacement character and marks") << u"5J\uFFFD\u200E\uFF11\u200D.doc"_s;
+    QTest::newRow("last character before the noncharacters") << u"\uFFFD\uFDCF\uFDF0.doc"_s;
     QTest::newRow("255 characters") << QString(251, u'x') + u".txt"_s;
 }
 

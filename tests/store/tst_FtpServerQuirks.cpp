@@ -240,6 +240,15 @@ void FtpServerQuirksTest::nameEncodingSetting_data()
     QTest::newRow("not a code page name")
         << u"gbk"_s << u"GBK//TRANSLIT"_s << u"教案.doc"_s << int(StoreError::BadSettings)
         << u"FtpNameEncoding"_s;
+    QTest::newRow("a code page with NUL bytes")
+        << u"gbk"_s << u"UTF-16"_s << u"教案.doc"_s << int(StoreError::BadSettings)
+        << u"FtpNameEncoding"_s;
+    // CP932 writes "—¥" as 81 5C 5C, which the server reads as "―\": another name, with a
+    // backslash in it. A name that only holds a 5C byte inside a character reads back whole.
+    QTest::newRow("CP932, a name that reads back as another")
+        << u"cp932"_s << u"CP932"_s << u"—¥.doc"_s << int(StoreError::InvalidName) << u"CP932"_s;
+    QTest::newRow("CP932, a 5C byte inside a character")
+        << u"cp932"_s << u"CP932"_s << u"ソ表.doc"_s << 0 << QString();
     // A server that announces UTF-8 is spoken to in UTF-8 whatever the setting.
     QTest::newRow("utf-8 server, GBK setting")
         << QString() << u"GBK"_s << u"教案 😀.doc"_s << 0 << QString();

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -52,12 +53,19 @@ private slots:
 private:
     QAction *action(const QString &name) const { return w->findChild<QAction *>(name); }
     QLabel *picture(const QString &name) const { return w->findChild<QLabel *>(name); }
+    // "raw:" and what follows goes into the settings file as written, for values QSettings
+    // would not write (and would deserialize if it read them).
     void storeClear(const QString &value)
     {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, LockPasswordStore::applicationName());
-        s.clear();
-        if (!value.isEmpty())
+        QFile::remove(LockPasswordStore::fileName());
+        if (value.startsWith(u"raw:")) {
+            QFile file(LockPasswordStore::fileName());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[_System]\n_%20ps=" + value.mid(4).toUtf8() + '\n');
+        } else if (!value.isEmpty()) {
+            QSettings s(QSettings::NativeFormat, QSettings::UserScope, LockPasswordStore::applicationName());
             s.setValue(u"_System/_ ps"_s, value);
+        }
     }
     void rebuild()
     {
@@ -170,6 +178,13 @@ void TestCommands::folderLockDoor_data()
     QTest::newRow("cancelled") << u"hash:lock77"_s << O() << QString();
     QTest::newRow("in clear from an older build") << u"lock77"_s << O(u"lock77"_s) << u"forlock"_s;
     QTest::newRow("in clear, wrong") << u"lock77"_s << O(u"lock7"_s) << QString();
+    // Values that are not ours: set-up, as when nothing is stored.
+    const QString salt = QString::fromLatin1(QByteArray(16, 's').toBase64());
+    const QString hash = QString::fromLatin1(QByteArray(32, 'h').toBase64());
+    QTest::newRow("count past the limit: set-up")
+        << u"raw:pbkdf2-sha256$10000000$%1$%2"_s.arg(salt, hash) << O() << u"Forgl"_s;
+    QTest::newRow("serialized value: set-up")
+        << u"raw:@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)"_s << O() << u"Forgl"_s;
 }
 
 void TestCommands::folderLockDoor()
@@ -178,12 +193,13 @@ void TestCommands::folderLockDoor()
     QFETCH(std::optional<QString>, typed);
     QFETCH(QString, opens);
     storeClear(stored.startsWith(u"hash:") ? PasswordHash::make(stored.mid(5), 1000) : stored);
-    if (!stored.isEmpty()) // answers not taken would carry over to the next row
+    const bool setUp = opens == u"Forgl";
+    if (!setUp) // answers not taken would carry over to the next row
         prompter.answerInput(typed);
     QTest::mouseClick(w->findChild<QToolBar *>(u"Toolbar1"_s)->widgetForAction(action(u"Toolbar1_7"_s)),
                       Qt::LeftButton);
     UtilityWindows &u = w->utilityWindows();
-    if (stored.isEmpty()) {
+    if (setUp) {
         QVERIFY(prompter.shown().isEmpty());
         QVERIFY(u.forglWindow() && u.forglWindow()->isVisible());
         QVERIFY(!u.forlockWindow());

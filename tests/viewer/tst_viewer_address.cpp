@@ -182,6 +182,9 @@ void TestViewerAddress::refusesWhatIsNotOnePlainName_data()
                                << u"文件名“a\\b.flv”中含有路径分隔符（/ 或 \\），请换一个文件名！"_s;
     QTest::newRow("dot dot") << u".."_s << QString();
     QTest::newRow("line break") << u"a\r\nb.flv"_s << QString();
+    // An older row's name that its address would decode into another (U+FFFD for U+FFFE).
+    const QString noncharacter = u"5J\uFFFE\u200E\uFF11\u200D\u200E"_s;
+    QTest::newRow("noncharacter") << noncharacter << u"无法为文件“%1”生成地址"_s.arg(noncharacter);
 }
 
 void TestViewerAddress::refusesWhatIsNotOnePlainName()

@@ -1,18 +1,26 @@
 #pragma once
 // The folder-lock password in the user's program settings (application
 // "vossfel bxs 0.0.1", section "_System"): "_ ps" holds its salted hash, never the
-// password itself; "_ShowSelect" is written at set-up.
+// password itself; "_ShowSelect" is written at set-up. The settings file is read and
+// written as text, so a value in it is never deserialized: a "_ ps" that is not a plain
+// text, or not a value of ours, counts as no password at all.
 
 #include "base/Outcome.h"
+#include "utilities/core/PasswordHash.h"
 
 #include <QString>
 
 class LockPasswordStore
 {
 public:
-    static QString applicationName();
+    // iterations: what a new hash is made with (tests make cheap ones).
+    explicit LockPasswordStore(int iterations = PasswordHash::DefaultIterations);
 
-    // True when a lock password has been set up.
+    static QString applicationName();
+    // The settings file (here, where native settings are an ini file).
+    static QString fileName();
+
+    // True when a lock password of ours is stored.
     bool isSet() const;
     // Stores the password's hash; a settings store that cannot be written fails.
     Status setUp(const QString &password);
@@ -20,9 +28,18 @@ public:
     // is accepted once and then replaced by its hash.
     bool verify(const QString &typed);
 
-    // The stored text of "_ ps" (for tests and for moving settings).
+    // The text of "_ ps" when it is a plain text (for tests and for moving settings).
     QString storedValue() const;
 
 private:
-    void write(const QString &key, const QString &value, Status &status);
+    enum class Stored
+    {
+        Nothing, // absent, empty, not a plain text, or not a value of ours
+        Hash,
+        Clear, // an older build's password in clear
+    };
+    static Stored kindOf(const QString &value);
+    Status write(const QString &hash, bool setUp);
+
+    int m_iterations;
 };

@@ -14,7 +14,6 @@ namespace {
 const QString Scheme = u"pbkdf2-sha256"_s;
 constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32;
-constexpr int MaxIterations = 10000000; // a stored figure past this is not ours
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
@@ -37,13 +36,19 @@ std::optional<Parsed> parse(const QString &text)
     Parsed p;
     bool ok = false;
     p.iterations = parts[1].toInt(&ok);
-    if (!ok || p.iterations < 1 || p.iterations > MaxIterations)
+    // Digits as this program writes them: no sign, blank or leading zero.
+    if (!ok || p.iterations < 1 || p.iterations > MaxIterations ||
+        parts[1] != QString::number(p.iterations))
+        return std::nullopt;
+    // Lengths first, so no long text is decoded.
+    if (parts[2].size() > (MaxSaltBytes + 2) / 3 * 4 || parts[3].size() > (HashBytes + 2) / 3 * 4)
         return std::nullopt;
     const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(),
                                                      QByteArray::AbortOnBase64DecodingErrors);
     const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(),
                                                      QByteArray::AbortOnBase64DecodingErrors);
-    if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != HashBytes)
+    if (!salt || !hash || salt.decoded.isEmpty() || salt.decoded.size() > MaxSaltBytes ||
+        hash.decoded.size() != HashBytes)
         return std::nullopt;
     p.salt = salt.decoded;
     p.hash = hash.decoded;
@@ -75,6 +80,11 @@ QString make(const QString &password, int iterations)
 bool isHash(const QString &text)
 {
     return parse(text).has_value();
+}
+
+bool namesScheme(const QString &text)
+{
+    return text.startsWith(Scheme + u'$');
 }
 
 bool verify(const QString &password, const QString &stored)

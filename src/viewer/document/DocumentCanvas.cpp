@@ -17,14 +17,15 @@ constexpr int KeyInput = 0, KeyUp = 1;
 constexpr int MouseDown = 0, MouseUp = 1, MouseMove = 2;
 constexpr int PresentationType = 2;
 
+// The kit's figures are held to the document's range, in which pixels fit an int.
 int pixelsFloor(qint64 twips)
 {
-    return int(twips / TwipsPerPixel);
+    return int(KitProtocol::pixelsFloor(twips));
 }
 
 int pixelsCeil(qint64 twips)
 {
-    return int((twips + TwipsPerPixel - 1) / TwipsPerPixel);
+    return int(KitProtocol::pixelsCeil(twips));
 }
 } // namespace
 

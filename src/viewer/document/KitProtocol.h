@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QIODevice>
+#include <QString>
 
 #include <optional>
+#include <type_traits>
 
 namespace KitProtocol {
 
@@ -17,6 +19,19 @@ inline constexpr int TwipsPerPixel = 15;
 inline constexpr int TileSize = 256;
 // A frame larger than this is a broken stream, not a message.
 inline constexpr quint32 MaxFrame = 64u * 1024u * 1024u;
+// The longest side of a document in twips (some 700 km of paper). A size past it is not a
+// document's: within it, every pixel coordinate the frame works out fits an int.
+inline constexpr qint64 MaxDocumentTwips = 1'000'000'000;
+
+// Pixels covering a length in twips, rounded down or up.
+inline constexpr qint64 pixelsFloor(qint64 twips)
+{
+    return twips / TwipsPerPixel;
+}
+inline constexpr qint64 pixelsCeil(qint64 twips)
+{
+    return (twips + TwipsPerPixel - 1) / TwipsPerPixel;
+}
 
 enum class Kind : quint8
 {
@@ -38,7 +53,7 @@ enum class Kind : quint8
     SizeChanged,// qint64 widthTwips, heightTwips
     Saved,      // quint32 request, bool ok, QString reason
     Cursor,     // qint64 x, y, width, height (twips); width < 0: hidden
-    Selection,  // QList<QRect> (twips); empty: none
+    Selection,  // quint32 count, then qint64 x, y, width, height (twips) of each; none: no selection
 };
 
 struct Message
@@ -64,23 +79,36 @@ QByteArray body(const Values &...values)
     return bytes;
 }
 
-// A reader over a message body; status() says whether every value was there.
+// A reader over a message body; ok() says whether every value was there. A length or a
+// count is checked against the bytes that remain before anything is allocated, so a body
+// that claims more than it holds costs nothing and reads as not ok.
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes) : m_stream(bytes)
-    {
-        m_stream.setVersion(QDataStream::Qt_6_4);
-    }
+    explicit Reader(const QByteArray &bytes);
+
     template <typename T>
+        requires std::is_arithmetic_v<T>
     Reader &operator>>(T &value)
     {
         m_stream >> value;
         return *this;
     }
+    Reader &operator>>(QByteArray &value);
+    Reader &operator>>(QString &value);
+    // A count of items of itemBytes each that must all be in the body.
+    Reader &count(quint32 &items, qint64 itemBytes);
+
     bool ok() const { return m_stream.status() == QDataStream::Ok; }
+    // Every value was there and nothing is left over.
+    bool complete() const { return ok() && m_stream.atEnd(); }
 
 private:
+    // The length field ahead, when it is there and the bytes it announces are too.
+    std::optional<quint32> peekLength();
+    qint64 remaining() const;
+    void fail();
+
     QDataStream m_stream;
 };
 

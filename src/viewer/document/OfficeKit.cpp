@@ -1,5 +1,7 @@
 #include "viewer/document/OfficeKit.h"
 
+#include "viewer/document/KitAnswer.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
@@ -7,7 +9,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstring>
 
 using namespace KitProtocol;
 using namespace Qt::StringLiterals;
@@ -139,6 +140,7 @@ quint32 OfficeKit::save(const QString &path, const QString &format)
 
 void OfficeKit::closeDocument()
 {
+    m_documentTwips = {};
     if (m_state == State::Ready || m_state == State::Starting)
         send(Kind::Close);
 }
@@ -190,112 +192,82 @@ void OfficeKit::readAnswers()
         return;
     m_buffer.append(m_process->readAllStandardOutput());
     bool broken = false;
-    while (auto message = takeFrame(m_buffer, broken))
-        dispatch(*message);
-    if (broken && m_process) {
-        qCWarning(lcKit) << "office kit helper sent a broken frame";
-        m_process->kill();
+    while (m_process && !broken) {
+        const std::optional<Message> message = takeFrame(m_buffer, broken);
+        if (!message)
+            break;
+        broken = !dispatch(*message);
     }
+    if (broken && m_process)
+        endBrokenHelper();
 }
 
-void OfficeKit::dispatch(const Message &message)
+void OfficeKit::endBrokenHelper()
 {
-    Reader in(message.body);
-    switch (message.kind) {
-    case Kind::Ready:
+    // Whatever it sent next is not to be believed either; it ends as a crashed helper does.
+    qCWarning(lcKit) << "office kit helper sent a message that does not add up; ending it";
+    disconnect(m_process, &QProcess::readyReadStandardOutput, this, &OfficeKit::readAnswers);
+    m_buffer.clear();
+    m_process->kill();
+}
+
+bool OfficeKit::dispatch(const Message &message)
+{
+    const KitAnswer answer = KitAnswer::read(message, m_documentTwips);
+    if (answer.verdict == KitAnswer::Verdict::Broken)
+        return false;
+    if (answer.answersRequest())
         answered();
+    if (answer.verdict == KitAnswer::Verdict::Drop)
+        return true;
+    switch (answer.kind) {
+    case Kind::Ready:
         m_state = State::Ready;
         for (const QByteArray &queued : std::as_const(m_queued))
             m_process->write(queued);
         m_queued.clear();
         emit ready();
-        return;
-    case Kind::KitFailed: {
-        QString reason;
-        in >> reason;
-        qCWarning(lcKit) << "office kit unavailable:" << reason;
+        break;
+    case Kind::KitFailed:
+        qCWarning(lcKit) << "office kit unavailable:" << answer.text;
         // The helper exits by itself; processEnded() tidies up after it.
         m_queued.clear();
         m_waiting = 0;
         m_watchdog.stop();
         m_state = State::Failed;
-        emit unavailable(reason);
-        return;
-    }
-    case Kind::Loaded: {
-        answered();
-        LoadedDocument document;
-        quint32 request = 0;
-        qint32 type = 0, parts = 1, part = 0;
-        qint64 width = 0, height = 0;
-        in >> request >> type >> width >> height >> parts >> part;
-        document.type = type;
-        document.sizeTwips = QSize(int(width), int(height));
-        document.parts = parts;
-        document.part = part;
-        emit loaded(request, document);
-        return;
-    }
-    case Kind::LoadFailed: {
-        answered();
-        quint32 request = 0;
-        QString reason;
-        in >> request >> reason;
-        emit loadFailed(request, reason);
-        return;
-    }
-    case Kind::Tile: {
-        answered();
-        quint32 request = 0;
-        qint32 x = 0, y = 0, width = 0, height = 0;
-        QByteArray pixels;
-        in >> request >> x >> y >> width >> height >> pixels;
-        if (!in.ok() || pixels.size() != qsizetype(width) * height * 4)
-            return;
-        // Premultiplied BGRA bytes are ARGB32_Premultiplied words on a little-endian machine.
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        for (int row = 0; row < height; ++row)
-            memcpy(image.scanLine(row), pixels.constData() + qsizetype(row) * width * 4,
-                   size_t(width) * 4);
-        emit tile(request, QRect(x, y, width, height), image);
-        return;
-    }
-    case Kind::Invalidate: {
-        qint64 x = 0, y = 0, width = 0, height = 0;
-        in >> x >> y >> width >> height;
-        emit invalidated(width < 0 ? QRect() : QRect(int(x), int(y), int(width), int(height)));
-        return;
-    }
-    case Kind::SizeChanged: {
-        qint64 width = 0, height = 0;
-        in >> width >> height;
-        emit sizeChanged(QSize(int(width), int(height)));
-        return;
-    }
-    case Kind::Cursor: {
-        qint64 x = 0, y = 0, width = 0, height = 0;
-        in >> x >> y >> width >> height;
-        emit cursorMoved(width < 0 ? QRect() : QRect(int(x), int(y), int(width), int(height)));
-        return;
-    }
-    case Kind::Selection: {
-        QList<QRect> rects;
-        in >> rects;
-        emit selectionChanged(rects);
-        return;
-    }
-    case Kind::Saved: {
-        answered();
-        quint32 request = 0;
-        bool ok = false;
-        QString reason;
-        in >> request >> ok >> reason;
-        emit saved(request, ok, reason);
-        return;
-    }
+        emit unavailable(answer.text);
+        break;
+    case Kind::Loaded:
+        m_documentTwips = answer.document.sizeTwips;
+        emit loaded(answer.request, answer.document);
+        break;
+    case Kind::LoadFailed:
+        m_documentTwips = {};
+        emit loadFailed(answer.request, answer.text);
+        break;
+    case Kind::Tile:
+        emit tile(answer.request, answer.rect, answer.image);
+        break;
+    case Kind::Invalidate:
+        emit invalidated(answer.rect);
+        break;
+    case Kind::SizeChanged:
+        m_documentTwips = answer.sizeTwips;
+        emit sizeChanged(answer.sizeTwips);
+        break;
+    case Kind::Cursor:
+        emit cursorMoved(answer.rect);
+        break;
+    case Kind::Selection:
+        emit selectionChanged(answer.rects);
+        break;
+    case Kind::Saved:
+        emit saved(answer.request, answer.ok, answer.text);
+        break;
     default:
-        qCWarning(lcKit) << "unexpected message from the helper" << int(message.kind);
+        break;
     }
+    return true;
 }
 
 void OfficeKit::hung()
@@ -331,6 +303,7 @@ void OfficeKit::processEnded()
 void OfficeKit::forget(const QString &reason)
 {
     m_state = State::NotStarted;
+    m_documentTwips = {};
     m_queued.clear();
     m_buffer.clear();
     m_waiting = 0;

@@ -5,6 +5,7 @@
 // waiting request fails with `stopped()` and the next use starts a fresh helper.
 
 #include "viewer/document/KitProtocol.h"
+#include "viewer/document/LoadedDocument.h"
 
 #include <QImage>
 #include <QList>
@@ -13,14 +14,6 @@
 #include <QProcess>
 #include <QRect>
 #include <QTimer>
-
-struct LoadedDocument
-{
-    int type = 0; // 0 text, 1 spreadsheet, 2 presentation, 3 drawing
-    QSize sizeTwips;
-    int parts = 1;
-    int part = 0;
-};
 
 class OfficeKit : public QObject
 {
@@ -82,7 +75,9 @@ signals:
 private:
     void send(KitProtocol::Kind kind, const QByteArray &body = {});
     void readAnswers();
-    void dispatch(const KitProtocol::Message &message);
+    // False for a message that does not add up.
+    bool dispatch(const KitProtocol::Message &message);
+    void endBrokenHelper();
     void expectAnswer(int timeoutMs);
     void answered();
     void processEnded();
@@ -92,6 +87,7 @@ private:
     State m_state = State::NotStarted;
     QProcess *m_process = nullptr;
     QByteArray m_buffer;
+    QSize m_documentTwips; // of the document the helper holds; what it sends is held to it
     QString m_helperPath;
     QString m_installPath;
     QPointer<QObject> m_owner;

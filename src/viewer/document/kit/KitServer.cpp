@@ -5,7 +5,6 @@
 #include <LibreOfficeKit/LibreOfficeKitEnums.h>
 #include <LibreOfficeKit/LibreOfficeKitInit.h>
 
-#include <QRect>
 #include <QUrl>
 
 #include <algorithm>
@@ -297,13 +296,17 @@ void KitServer::flushEvents()
             if (event.payload == "false")
                 send(Kind::Cursor, body(qint64(0), qint64(0), qint64(-1), qint64(-1)));
         } else if (event.type == LOK_CALLBACK_TEXT_SELECTION) {
-            QList<QRect> rects;
+            QByteArray rects;
+            quint32 count = 0;
             for (const QByteArray &part : event.payload.split(';')) {
-                int x = 0, y = 0, width = 0, height = 0;
-                if (std::sscanf(part.constData(), "%d, %d, %d, %d", &x, &y, &width, &height) == 4)
-                    rects.append(QRect(x, y, width, height));
+                long long x = 0, y = 0, width = 0, height = 0;
+                if (std::sscanf(part.constData(), "%lld, %lld, %lld, %lld", &x, &y, &width,
+                                &height) == 4) {
+                    rects += body(qint64(x), qint64(y), qint64(width), qint64(height));
+                    ++count;
+                }
             }
-            send(Kind::Selection, body(rects));
+            send(Kind::Selection, body(count) + rects);
         } else if (event.type == LOK_CALLBACK_DOCUMENT_SIZE_CHANGED && m_document) {
             long width = 0, height = 0;
             m_document->pClass->getDocumentSize(m_document, &width, &height);
