@@ -80,15 +80,13 @@ void TestHostHandlers::fullScreenFromEveryEvent()
     // answers, the stream's start and end
     connect(control, &Reelpane::OnReadyStateChange, this, [&](const QString &state) {
         states << state;
-        // Not on the second Play: it comes while the first switch's player takes over, and
-        // two rebuilds that close stall this Qt's GStreamer stream (README, known faults).
-        if (states.size() != 2)
-            toggle();
+        // the second Play comes while the first switch's scene is still being made: two
+        // switches close together
+        toggle();
     });
     connect(control, &Reelpane::PlayProgress, this, [&](float, float current, float) {
         lastTime = current;
-        // once out of full screen, once back in: enough rebuilds to show a fault, few enough
-        // that the backend's pipelines settle in between
+        // once out of full screen, once back in, while the stream plays
         if (++progress == 8 || progress == 24)
             toggle();
     });
@@ -99,7 +97,7 @@ void TestHostHandlers::fullScreenFromEveryEvent()
                                              .arg(switches).arg(control->CurrentTime())),
                               30000);
     QCOMPARE(states, (QStringList{u"Play"_s, u"Play"_s, u"Stop"_s}));
-    QCOMPARE(switches, 4);
+    QCOMPARE(switches, 5);
     QVERIFY(lastTime > 2.5f);
     if (control->FullScreen())
         control->setProperty("FullScreen", false);
