@@ -2,8 +2,9 @@
 // (Fo, the video control found by its ProgID), the control alone, and two yardsticks on the
 // same loopback address: the bare engine (libmpv drawing into memory, no Qt at all) and a bare
 // QMediaPlayer with a video widget (the former engine). A second opening in the same program
-// shows what a warm viewer costs. Rounds alternate; medians and ratios are printed. Run under
-// a display (xvfb-run -a on a machine without one).
+// shows what a warm viewer costs. The Qt sides start their clock with a window already on
+// screen, as the program has its main window when a file is double-clicked. Rounds alternate;
+// medians and ratios are printed. Run under a display (xvfb-run -a on a machine without one).
 
 #include "ViewerTestSupport.h"
 #include "base/Settings.h"
@@ -23,6 +24,10 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
@@ -183,9 +188,27 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// What the program has made by the time a teacher double-clicks a file: a window on screen
+// with Chinese text and a button, so fonts and the window system are up before the clock starts.
+bool showStandInMainWindow(QWidget &window)
+{
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(u"教学资源库 课件.flv 2026-12-18"_s));
+    auto *button = new QPushButton(u"存储"_s);
+    button->setFont(QFont(u"宋体"_s));
+    layout->addWidget(button);
+    window.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&window);
+    QCoreApplication::processEvents();
+    return exposed;
+}
+
 // One side, one opening, in a fresh process.
 int measureOne(const QString &side, const QString &uploadBaseUrl)
 {
+    QWidget mainWindow;
+    if (side != u"engine"_s && !showStandInMainWindow(mainWindow))
+        std::_Exit(1);
     Settings settings;
     settings.UploadBaseUrl = uploadBaseUrl;
     const QUrl address(uploadBaseUrl + u"lesson.flv"_s);
@@ -211,6 +234,8 @@ int main(int argc, char **argv)
     const bool child = argc == 4 && qstrcmp(argv[1], "--one") == 0;
     // the control is registered here, not in the user's settings; children inherit it
     std::unique_ptr<IsolatedSettings> isolated = child ? nullptr : std::make_unique<IsolatedSettings>();
+    // as the program does
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     if (child)
         return measureOne(app.arguments().at(2), app.arguments().at(3));
