@@ -1,16 +1,13 @@
 #pragma once
-// The bar under a Flash video: pause and resume, a position bar that seeks, the times, volume
-// and mute, full screen. It drives the video control only through its public members and
-// events (PauseMovie, GotoTime, Volume, Mute, FullScreen, PlayProgress, OnReadyStateChange).
+// The bar under a Flash video. It drives the video control only through its public members and
+// events (PauseMovie, PlayMovie, GotoTime, Volume, Mute, FullScreen, PlayProgress,
+// OnReadyStateChange, DblClick).
+
+#include "viewer/PlaybackBar.h"
 
 #include <QPointer>
-#include <QWidget>
 
-class QLabel;
-class QSlider;
-class QToolButton;
-
-class VideoControlBar : public QWidget
+class VideoControlBar : public PlaybackBar
 {
     Q_OBJECT
 public:
@@ -27,20 +24,11 @@ private slots:
 
 private:
     void togglePlay();
-    void seekTo(int milliseconds);
-    void showPlayState();
-    void showTimes();
-    void showVolume();
+    void seekTo(qint64 milliseconds);
     QVariant read(const char *name) const;
     void write(const char *name, const QVariant &value);
 
     QPointer<QWidget> m_control;
-    QToolButton *m_playPause = nullptr;
-    QSlider *m_seek = nullptr;
-    QLabel *m_times = nullptr;
-    QToolButton *m_mute = nullptr;
-    QSlider *m_volume = nullptr;
-    QToolButton *m_fullScreen = nullptr;
     QString m_state;
     qint64 m_position = 0;
     qint64 m_duration = 0;

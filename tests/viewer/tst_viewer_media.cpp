@@ -7,6 +7,7 @@
 #include "viewer/Fo.h"
 #include "viewer/media/MediaPane.h"
 #include "viewer/media/MediaPlayerView.h"
+#include "viewer/PlaybackBar.h"
 #include "viewer/media/PdfPane.h"
 #include "viewer/media/PictureView.h"
 #include "viewer/media/VideoSurface.h"
@@ -194,9 +195,9 @@ void TestViewerMedia::failuresShowInPlace()
 
 void TestViewerMedia::clockText()
 {
-    QCOMPARE(MediaPlayerView::clockText(0), u"00:00"_s);
-    QCOMPARE(MediaPlayerView::clockText(65999), u"01:05"_s);
-    QCOMPARE(MediaPlayerView::clockText(3600000 + 62000), u"1:01:02"_s);
+    QCOMPARE(PlaybackBar::clockText(0), u"00:00"_s);
+    QCOMPARE(PlaybackBar::clockText(65999), u"01:05"_s);
+    QCOMPARE(PlaybackBar::clockText(3600000 + 62000), u"1:01:02"_s);
 }
 
 QTEST_MAIN(TestViewerMedia)

@@ -7,9 +7,7 @@
 
 class ComponentNotice;
 class MediaEngine;
-class QLabel;
-class QSlider;
-class QToolButton;
+class PlaybackBar;
 class VideoSurface;
 
 class MediaPlayerView : public QWidget
@@ -26,25 +24,15 @@ public:
     VideoSurface *video() const { return m_video; }
     QString noticeText() const;
 
-    // "mm:ss" (or "h:mm:ss" from an hour on) of a time in milliseconds.
-    static QString clockText(qint64 milliseconds);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showTimes();
-    void showPlayState();
-    void showVolume();
 
     MediaEngine *m_player = nullptr;
     VideoSurface *m_video = nullptr;
-    QToolButton *m_playPause = nullptr;
-    QSlider *m_seek = nullptr;
-    QLabel *m_times = nullptr;
-    QToolButton *m_mute = nullptr;
-    QSlider *m_volume = nullptr;
-    QToolButton *m_fullScreen = nullptr;
+    PlaybackBar *m_bar = nullptr;
     ComponentNotice *m_notice = nullptr;
 };
