@@ -265,7 +265,7 @@ int main(int argc, char **argv)
 
     const QStringList sides{u"viewer"_s, u"warm"_s, u"control"_s, u"engine"_s, u"qtplayer"_s};
     std::vector<std::vector<double>> times(size_t(sides.size()));
-    int missed = 0;
+    std::vector<int> missed(size_t(sides.size()), 0);
     for (int round = 0; round < Rounds; ++round) {
         std::printf("  round %d:", round + 1);
         for (qsizetype i = 0; i < sides.size(); ++i) {
@@ -274,7 +274,7 @@ int main(int argc, char **argv)
             std::fflush(stdout);
             // a round without a frame in 20 s is counted and left out of the medians
             if (ms < 0)
-                ++missed;
+                ++missed[size_t(i)];
             else
                 times[size_t(i)].push_back(ms);
         }
@@ -295,7 +295,9 @@ int main(int argc, char **argv)
     std::printf("  control alone (by ProgID)          %8.1f ms\n", median(times[2]));
     std::printf("  bare engine (libmpv, no Qt)        %8.1f ms\n", engine);
     std::printf("  bare QMediaPlayer + QVideoWidget   %8.1f ms\n", qtPlayer);
-    std::printf("  openings without a frame in 20 s   %8d\n", missed);
+    std::printf("  openings without a frame in 20 s  ");
+    for (qsizetype i = 0; i < sides.size(); ++i)
+        std::printf(" %s %d%s", qPrintable(sides.at(i)), missed[size_t(i)], i + 1 < sides.size() ? "," : "\n");
     std::printf("  ratio viewer / bare engine         %8.2f\n", viewer / engine);
     std::printf("  ratio second opening / bare engine %8.2f\n", warm / engine);
     std::printf("  ratio viewer / bare QMediaPlayer   %8.2f\n", viewer / qtPlayer);

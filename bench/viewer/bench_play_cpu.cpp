@@ -6,6 +6,7 @@
 
 #include "ViewerTestSupport.h"
 #include "base/Settings.h"
+#include "mediaengine/MediaEngine.h"
 #include "viewer/Fo.h"
 
 #include <QApplication>
@@ -72,6 +73,10 @@ int playInViewer(const QString &folder, const QString &name)
     fo.resize(1280, 760);
     fo.show();
     QTest::qWait(PlaySeconds * 1000);
+    // a side that skips pictures costs less: what it drew is part of the figure
+    const auto *engine = fo.findChild<MediaEngine *>();
+    std::printf("    viewer drew %d pictures in %d s\n", engine ? engine->framesShown() : 0, PlaySeconds);
+    std::fflush(stdout);
     return 0;
 }
 
@@ -102,6 +107,9 @@ int main(int argc, char **argv)
     for (int round = 0; round < Rounds; ++round) {
         const double v = runMeasured(app.applicationFilePath(), {u"--play"_s, dir.path(), name});
         const double m = runMeasured(u"mpv"_s, {u"--no-config"_s, u"--really-quiet"_s, u"--geometry=1280x720"_s,
+                                                // its OpenGL output on a software driver, and
+                                                // no sound device is no error, as in the viewer
+                                                u"--vo=gpu"_s, u"--gpu-sw"_s, u"--audio-fallback-to-null=yes"_s,
                                                 u"--end=%1"_s.arg(PlaySeconds), dir.filePath(name)});
         std::printf("  round %d: viewer %.2f s CPU, mpv %.2f s CPU\n", round + 1, v, m);
         std::fflush(stdout);
