@@ -111,4 +111,5 @@ void Forxg::accept()
         return; // the account's password is not the lock password: nothing to change
     say(u"密码设置完成，请重新登陆！"_s);
     m_endProgram();
+    close(); // the program goes on when unsaved work was kept; this window's work is done
 }

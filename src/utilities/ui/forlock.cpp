@@ -93,6 +93,12 @@ void forlock::run(bool lock)
         break;
     case FolderLock::Result::Refused:
         break; // the folder is as it was; another try may follow
+    case FolderLock::Result::AccessNotRestored:
+        // back under its name, but nobody may open it yet: not a success
+        m_prompter.message(u"文件夹已改回原名，但无法恢复它加锁前的访问权限（"_s + outcome.reason +
+                               u"）：\r\n"_s + outcome.oldPath,
+                           UtilityTexts::lockTitle(), MessageButtons::Ok, MessageIcon::Warning);
+        break;
     }
 }
 
