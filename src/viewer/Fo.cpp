@@ -1,5 +1,6 @@
 #include "viewer/Fo.h"
 
+#include "base/PromptAsker.h"
 #include "base/Prompter.h"
 #include "base/Settings.h"
 #include "viewer/ComponentNotice.h"
@@ -128,6 +129,7 @@ Status Fo::save()
 void Fo::closeEvent(QCloseEvent *event)
 {
     if (FramerControl1 && FramerControl1->hasUnsavedChanges() && m_context.prompter) {
+        const PromptAsker asker(*m_context.prompter, this);
         const MessageAnswer answer = m_context.prompter->message(
             u"“%1”已经修改，是否保存到资料库？"_s.arg(m_fileName), Caption,
             MessageButtons::YesNoCancel, MessageIcon::Question);

@@ -1,5 +1,6 @@
 #include "utilities/ui/Forxg.h"
 
+#include "base/PromptAsker.h"
 #include "base/Prompter.h"
 #include "library/AccountTable.h"
 #include "utilities/ui/UtilityTexts.h"
@@ -82,6 +83,7 @@ void Forxg::keyPressEvent(QKeyEvent *event)
 
 void Forxg::accept()
 {
+    const PromptAsker asker(m_prompter, this);
     auto say = [this](const QString &text) {
         m_prompter.message(text, UtilityTexts::passwordTitle(), MessageButtons::Ok, MessageIcon::Warning);
     };

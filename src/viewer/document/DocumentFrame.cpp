@@ -2,6 +2,7 @@
 
 #include "viewer/document/DocumentFramePrivate.h"
 
+#include "base/PromptAsker.h"
 #include "base/Prompter.h"
 #include "viewer/document/DocumentCanvas.h"
 #include "viewer/document/DocumentFetch.h"
@@ -192,6 +193,7 @@ void DocumentFrame::askOpenElsewhere(const QString &text)
 {
     if (!d->prompter || !d->copy || d->phase != Private::Phase::Elsewhere)
         return;
+    const PromptAsker asker(*d->prompter, this);
     const MessageAnswer answer =
         d->prompter->message(text + u"\n"_s + DocumentMessages::askOpenElsewhere(), Private::Caption,
                              MessageButtons::YesNo, MessageIcon::Question);
