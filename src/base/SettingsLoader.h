@@ -28,9 +28,9 @@ public:
     // empty when neither exists.
     static QString iniPath(const SettingsSources &sources);
     static Outcome<Settings> load(const SettingsSources &sources);
-    // Creates the folders the run writes into: the data folder (which stands in for a
-    // program folder that cannot be written, with a server as without), and the
-    // embedded default's store.
+    // Creates the folders the run writes into: the data folder (which stands in for the
+    // program folder of a program that is not portable, with a server as without), and
+    // the embedded default's store.
     static Status prepareFolders(const Settings &settings);
     // An unpacked program in a folder it may write: not installed by the package (its
     // marker is not beside it).

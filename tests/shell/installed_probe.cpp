@@ -45,12 +45,13 @@ QWidget *childOfClass(QWidget *parent, const char *className)
     return nullptr;
 }
 
-// Distinct colours on a coarse grid: a painted frame has many, an empty page one or two.
+// Distinct colours on a coarse grid over the middle of the picture (away from captions
+// and bars): a painted test pattern has many, an empty page one or two.
 int distinctColours(const QImage &image)
 {
     QSet<QRgb> colours;
-    for (int y = 4; y < image.height(); y += 8)
-        for (int x = 4; x < image.width(); x += 8)
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; y += 8)
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; x += 8)
             colours.insert(image.pixel(x, y) & 0xf0f0f0);
     return int(colours.size());
 }
@@ -102,6 +103,13 @@ private:
         auto *timer = new QTimer(this);
         timer->start(StepMs);
         connect(timer, &QTimer::timeout, this, [=, this] {
+            // a message box on the way is the program saying what went wrong
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QMessageBox *>(w) && w->isVisible()) {
+                    timer->deleteLater();
+                    return finish(u"fail "_s + what + u" (" + saidText(m_viewer) + u')');
+                }
+            }
             if (condition()) {
                 timer->deleteLater();
                 then();
