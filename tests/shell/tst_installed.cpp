@@ -61,7 +61,7 @@ private slots:
     void packageLaysOutTheProgram();
     void programFolderCannotBeWritten();
     void installedProgramStartsWithItsDataFolder();
-    void downloadAndAvatarGoToTheDataFolder();
+    void avatarInTheDataFolderDownloadsInTheDownloadFolder();
     void opensWhatATeacherOpens_data();
     void opensWhatATeacherOpens();
 
@@ -186,7 +186,7 @@ void TestInstalled::installedProgramStartsWithItsDataFolder()
     QVERIFY(QFileInfo(data).isDir());
 }
 
-void TestInstalled::downloadAndAvatarGoToTheDataFolder()
+void TestInstalled::avatarInTheDataFolderDownloadsInTheDownloadFolder()
 {
     SettingsSources sources;
     sources.programDir = ProgramFolder;
