@@ -3,6 +3,7 @@
 // replaces.
 
 #include "ScriptedPrompter.h"
+#include "TableFileSystem.h"
 #include "base/LibraryConnection.h"
 #include "base/Settings.h"
 #include "utilities/core/PosixFolderFileSystem.h"
@@ -39,6 +40,7 @@ private slots:
     void unlockTakesTheChosenFolder();
     void unlockGivesBackTheMode_data();
     void unlockGivesBackTheMode();
+    void modeNotGivenBackIsSaid();
     void notFound_data();
     void notFound();
     void changePasswordOpensForxg();
@@ -303,6 +305,23 @@ void TestForlock::unlockGivesBackTheMode()
     delete w;
     QCOMPARE(mode(plain), after);
     QCOMPARE(content(plain), QByteArray("第一课"));
+}
+
+// A folder back under its name that nobody may open yet is no success: the window says
+// why, with no "解密成功", and stays open.
+void TestForlock::modeNotGivenBackIsSaid()
+{
+    TableFileSystem fs({u"/d/课件.."_s});
+    fs.failAccess = true;
+    forlock w(fs, m_prompter, u"lock77"_s, {});
+    w.show();
+    text1(&w)->setText(u"/d/课件.."_s);
+    w.UnlockFolder(false);
+    QCOMPARE(m_prompter.texts(),
+             QStringList{u"文件夹已改回原名，但无法恢复它加锁前的访问权限（mode refused）：\r\n/d/课件.../"_s});
+    QCOMPARE(m_prompter.shown().first().title, u"Vossfel文件保险箱"_s);
+    QCOMPARE(m_prompter.shown().first().icon, MessageIcon::Warning);
+    QVERIFY(w.isVisible());
 }
 
 void TestForlock::notFound_data()
