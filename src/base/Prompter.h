@@ -2,6 +2,8 @@
 // Every modal message box, input box and file or folder dialog of the program goes
 // through this interface, so operations ask the user without knowing any window.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -25,4 +27,11 @@ public:
     virtual QString openFileName(const QString &title, const QString &filter = {}) = 0;
     // A folder; empty when cancelled.
     virtual QString existingDirectory(const QString &title) = 0;
+
+    // The window that asks (set through PromptAsker); none: the main window.
+    QObject *asker() const { return m_asker; }
+    void setAsker(QObject *asker) { m_asker = asker; }
+
+private:
+    QPointer<QObject> m_asker;
 };

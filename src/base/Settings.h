@@ -41,9 +41,10 @@ struct Settings
     // Code page of names on a server that does not announce UTF-8.
     QString FtpNameEncoding = QStringLiteral("GB18030");
 
-    // Folders: where "touxiang.gif", "Download" and the update package go, and
-    // the embedded default's data (library.sqlite, store/).
+    // Folders: where "touxiang.gif" and the update package go, where downloads go,
+    // and the embedded default's data (library.sqlite, store/).
     QString ProgramDir;
+    QString DownloadDir;
     QString DataDir;
     QString StoreDir; // the embedded default's flat file store; empty when using FTP
 

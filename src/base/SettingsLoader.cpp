@@ -92,6 +92,7 @@ SettingsSources SettingsSources::standard()
     s.programDir = QCoreApplication::applicationDirPath();
     s.configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     s.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    s.downloadDir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     s.userName = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
     if (s.userName.isEmpty())
         s.userName = QDir::home().dirName();
@@ -119,6 +120,13 @@ Status SettingsLoader::prepareFolders(const Settings &settings)
         if (!folder.isEmpty() && !QDir().mkpath(folder))
             return Failure{u"无法创建数据文件夹 %1。"_s.arg(folder)};
     return {};
+}
+
+bool SettingsLoader::isPortable(const QString &programDir)
+{
+    if (programDir.isEmpty() || QFileInfo::exists(QDir(programDir).filePath(PackageMarker)))
+        return false;
+    return QFileInfo(programDir).isWritable();
 }
 
 QString SettingsLoader::embeddedAccountName(const QString &userName)
@@ -171,7 +179,18 @@ Outcome<Settings> SettingsLoader::load(const SettingsSources &sources)
         return Failure{CodePage::settingRefused(st.FtpNameEncoding)};
 
     st.DataDir = ini.value(u"DataDir"_s, sources.dataDir);
-    st.ProgramDir = QFileInfo(sources.programDir).isWritable() ? sources.programDir : st.DataDir;
+    // Only an unpacked (portable) program keeps its files beside itself; an installed
+    // one never writes into the folder the package manager owns, even as root.
+    if (isPortable(sources.programDir)) {
+        st.ProgramDir = sources.programDir;
+        st.DownloadDir = QDir(sources.programDir).filePath(u"Download"_s);
+    } else {
+        st.ProgramDir = st.DataDir;
+        // where a teacher looks for downloads, in a folder named after the program
+        st.DownloadDir = sources.downloadDir.isEmpty()
+                             ? QDir(st.DataDir).filePath(u"Download"_s)
+                             : QDir(sources.downloadDir).filePath(u"vossfelArduneTuvello"_s);
+    }
 
     auto port = readInt(ini, u"DatabasePort"_s, 0, 0, 65535);
     auto timeout = readInt(ini, u"DatabaseConnectTimeout"_s, st.DatabaseConnectTimeout, 1, 600);

@@ -7,7 +7,7 @@ struct FileRow
 {
     QString name;
     QString siz;
-    QString date; // the system's short date form
+    QString date; // the short date form in Chinese (2026/9/1)
     QString bz;
 };
 

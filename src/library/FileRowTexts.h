@@ -19,7 +19,8 @@ private:
     QString shared(QString text);
     QString dateText(const QVariant &raw);
 
-    QLocale m_locale = QLocale::system();
+    // The interface is Chinese: dates too, whatever the machine's locale (Qt carries it).
+    QLocale m_locale = QLocale(QLocale::Chinese, QLocale::China);
     QSet<QString> m_shared;
     QHash<QString, QString> m_dateTexts; // raw date text (SQLite keeps dates as text) -> shown form
     QHash<qint64, QString> m_dates;      // Julian day -> shown form

@@ -144,8 +144,8 @@ void FileTransfers::DownloadFile()
     }
 
     c.window.minimize();
-    const QString downloadFolder = QDir(c.settings.ProgramDir).filePath(u"Download"_s);
-    if (!QFileInfo(downloadFolder).isDir() && !QDir(c.settings.ProgramDir).mkdir(u"Download"_s)) {
+    const QString downloadFolder = c.settings.DownloadDir;
+    if (!QFileInfo(downloadFolder).isDir() && !QDir().mkpath(downloadFolder)) {
         c.tellFailure(OperationMessages::downloadFolderFailed(downloadFolder));
         c.window.maximize();
         return;

@@ -1,5 +1,6 @@
 #include "viewer/Fo.h"
 
+#include "base/PromptAsker.h"
 #include "base/Prompter.h"
 #include "base/Settings.h"
 #include "viewer/ComponentNotice.h"
@@ -87,6 +88,7 @@ void Fo::load()
         FramerControl1->setObjectName(u"FramerControl1"_s);
         m_placed.insert(FramerControl1->objectName(), FramerControl1);
         FramerControl1->setPrompter(m_context.prompter);
+        connect(FramerControl1, &DocumentFrame::edited, this, [this] { setWindowTitle(DocumentCaption); });
         if (address)
             FramerControl1->load(m_address);
         setWindowTitle(DocumentCaption);
@@ -117,12 +119,17 @@ Status Fo::save()
     // the name this window was opened with, whatever the main window shows now
     target.fileName = m_fileName;
     // the frame shows its own failures
-    return FramerControl1->saveBack(target);
+    const QPointer<Fo> alive(this); // the window may be closed while the save runs
+    const Status saved = FramerControl1->saveBack(target);
+    if (saved && alive)
+        setWindowTitle(SavedCaption);
+    return saved;
 }
 
 void Fo::closeEvent(QCloseEvent *event)
 {
     if (FramerControl1 && FramerControl1->hasUnsavedChanges() && m_context.prompter) {
+        const PromptAsker asker(*m_context.prompter, this);
         const MessageAnswer answer = m_context.prompter->message(
             u"“%1”已经修改，是否保存到资料库？"_s.arg(m_fileName), Caption,
             MessageButtons::YesNoCancel, MessageIcon::Question);

@@ -24,6 +24,9 @@ class Fo : public QWidget
 public:
     static inline const QString Caption = QStringLiteral("Vossfel播放");
     static inline const QString DocumentCaption = QStringLiteral("Vossfel office在线编辑");
+    // The caption after a save that worked, until the next edit: a save says so without
+    // a dialog.
+    static inline const QString SavedCaption = QStringLiteral("Vossfel office在线编辑（已保存）");
 
     // Keeps fileName for the window's life and starts the component for it.
     Fo(const ViewerContext &context, const QString &fileName, QWidget *parent = nullptr);

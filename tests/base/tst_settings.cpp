@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 class TestSettings : public QObject
@@ -24,6 +26,8 @@ private slots:
     void embeddedDefault();
     void serverSettings();
     void iniBesideProgramWins();
+    void whereFilesGo_data();
+    void whereFilesGo();
     void secretsMustBePrivate_data();
     void secretsMustBePrivate();
     void badValues_data();
@@ -36,7 +40,7 @@ private:
     SettingsSources sources() const
     {
         return {m_dir->filePath(u"program"_s), m_dir->filePath(u"config"_s),
-                m_dir->filePath(u"data"_s), u"Zhang"_s};
+                m_dir->filePath(u"data"_s), u"Zhang"_s, m_dir->filePath(u"downloads"_s)};
     }
     void writeIni(const QString &dir, const QByteArray &text,
                   QFileDevice::Permissions perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
@@ -155,6 +159,43 @@ void TestSettings::iniBesideProgramWins()
     auto s = SettingsLoader::load(sources());
     QVERIFY(s.ok());
     QCOMPARE(s->AccountName, u"fromprogram"_s);
+}
+
+// The avatar, the update package and Download: in an unpacked folder beside the program;
+// for a program the package installed, never there, even when the folder can be written.
+void TestSettings::whereFilesGo_data()
+{
+    QTest::addColumn<bool>("packaged");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("programDir"); // relative to the test's folder
+    QTest::addColumn<QString>("downloadDir");
+    QTest::newRow("unpacked") << false << true << u"program"_s << u"program/Download"_s;
+    QTest::newRow("unpacked, read-only") << false << false << u"data"_s << u"downloads/vossfelArduneTuvello"_s;
+    QTest::newRow("packaged, writable as by root") << true << true << u"data"_s
+                                               << u"downloads/vossfelArduneTuvello"_s;
+    QTest::newRow("packaged") << true << false << u"data"_s << u"downloads/vossfelArduneTuvello"_s;
+}
+
+void TestSettings::whereFilesGo()
+{
+    QFETCH(bool, packaged);
+    QFETCH(bool, writable);
+    QFETCH(QString, programDir);
+    QFETCH(QString, downloadDir);
+    const QString program = m_dir->filePath(u"program"_s);
+    if (packaged) {
+        QFile marker(QDir(program).filePath(SettingsLoader::PackageMarker));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+    }
+    if (!writable)
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    auto s = SettingsLoader::load(sources());
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY2(s.ok(), qPrintable(s.message()));
+    if (!writable && !packaged && ::geteuid() == 0)
+        QSKIP("root writes into a read-only folder");
+    QCOMPARE(s->ProgramDir, m_dir->filePath(programDir));
+    QCOMPARE(s->DownloadDir, m_dir->filePath(downloadDir));
 }
 
 void TestSettings::secretsMustBePrivate_data()

@@ -94,7 +94,8 @@ void TestListing::sharedListing()
     const FileRow &r = folder.value().first();
     QCOMPARE(r.siz, u"2.500"_s);
     QCOMPARE(r.bz, u"三年级"_s);
-    QCOMPARE(r.date, QLocale::system().toString(QDate(2026, 9, 1), QLocale::ShortFormat));
+    // in Chinese, whatever the machine's locale (the tests run in C)
+    QCOMPARE(r.date, u"2026/9/1"_s);
 }
 
 void TestListing::search_data()

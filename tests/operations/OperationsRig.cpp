@@ -19,6 +19,7 @@ OperationsRig::OperationsRig(FtpServerFixture *ftp, const QString &ftpPassword)
     settings.ShareAccessCode = ShareCode;
     settings.ProgramDir = QDir(work.path()).filePath(u"program"_s);
     QDir().mkpath(settings.ProgramDir);
+    settings.DownloadDir = QDir(settings.ProgramDir).filePath(u"Download"_s);
     if (ftp) {
         FtpStoreConfig config;
         config.host = ftp->host();
@@ -62,7 +63,7 @@ QString OperationsRig::localFile(const QString &name, const QByteArray &bytes)
 
 QString OperationsRig::downloadFolder() const
 {
-    return QDir(settings.ProgramDir).filePath(u"Download"_s);
+    return settings.DownloadDir;
 }
 
 QStringList OperationsRig::storedNames() const

@@ -1,19 +1,37 @@
 #!/bin/sh
 # Runs a test program as the unprivileged user nobody, for whom a root-owned folder
-# really is read-only. It runs from a copy in /tmp, with the FTP server script beside
-# it, since the build may lie where nobody cannot go (root's home). Started by any
-# other user, it runs the program as it is.
+# really is read-only. It runs from a copy in /tmp, with the FTP server script (and the
+# probe plugin named by VAT_INSTALLED_PROBE) beside it, since the build may lie where
+# nobody cannot go (root's home). With VAT_UNDER_XVFB=1 it runs under a display of its
+# own, made by that user. Started by any other user, it runs the program as it is.
 set -eu
 program=$1
 server_script=$2
 shift 2
+display=""
+if [ "${VAT_UNDER_XVFB:-0}" = 1 ]; then
+    display=xvfb
+fi
 if [ "$(id -u)" != 0 ]; then
+    if [ -n "$display" ]; then
+        exec xvfb-run -a -s "-screen 0 1280x800x24" "$program" "$@"
+    fi
     exec "$program" "$@"
 fi
 copy=$(mktemp -d /tmp/vat-unprivileged.XXXXXX)
 trap 'rm -rf "$copy"' EXIT
 cp "$program" "$server_script" "$copy"/
+if [ -n "${VAT_INSTALLED_PROBE:-}" ]; then
+    cp "$VAT_INSTALLED_PROBE" "$copy"/
+    VAT_INSTALLED_PROBE="$copy/$(basename "$VAT_INSTALLED_PROBE")"
+    export VAT_INSTALLED_PROBE
+fi
 chmod 755 "$copy"
+chmod -R a+rX "$copy"
 cd "$copy"
-VAT_FTP_SERVER_SCRIPT="$copy/$(basename "$server_script")" \
+export VAT_FTP_SERVER_SCRIPT="$copy/$(basename "$server_script")"
+if [ -n "$display" ]; then
+    runuser -p -u nobody -- xvfb-run -a -s "-screen 0 1280x800x24" "$copy/$(basename "$program")" "$@"
+else
     runuser -p -u nobody -- "$copy/$(basename "$program")" "$@"
+fi

@@ -1,9 +1,14 @@
 // What the main window takes from the mouse and how it shows names: clicks are left
 // clicks on the control, the clicked path is the current node's, and a name that
-// looks like markup is shown as it is.
+// looks like markup is shown as it is. The real dialogs belong to the window that asked
+// and are as wide as their titles.
 
 #include "WindowTestBase.h"
 #include "shell/ui/QtPrompter.h"
+#include "utilities/ui/Forxg.h"
+#include "utilities/ui/FrmUpDate.h"
+#include "utilities/ui/UtilityWindows.h"
+#include "utilities/ui/forlock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +18,10 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -53,7 +61,10 @@ private slots:
     void storeGoesToTheCurrentNode();
     void namesShowAsTheyAre_data();
     void namesShowAsTheyAre();
-
+    void dialogsBelongToTheWindowThatAsked_data();
+    void dialogsBelongToTheWindowThatAsked();
+    void messageBoxIsAsWideAsItsTitle_data();
+    void messageBoxIsAsWideAsItsTitle();
 };
 
 void TestFormwlInput::initTestCase()
@@ -231,6 +242,99 @@ void TestFormwlInput::namesShowAsTheyAre()
             real.input(expected, u"资源库"_s, Markup, false);
     }
     QCOMPARE(shown, expected);
+}
+
+// Through the real windows and the real prompter: the dialog's window is the one that
+// asked, even when the main window is the active one meanwhile (the update's failure comes
+// later), and that window is in front again once the dialog closes.
+void TestFormwlInput::dialogsBelongToTheWindowThatAsked_data()
+{
+    QTest::addColumn<QString>("asking");
+    QTest::newRow("folder lock, choosing a folder") << u"forlock folder"_s;
+    QTest::newRow("folder lock, a folder not found") << u"forlock message"_s;
+    QTest::newRow("password window, always on top") << u"Forxg"_s;
+    QTest::newRow("update window, a failure later") << u"FrmUpDate"_s;
+}
+
+void TestFormwlInput::dialogsBelongToTheWindowThatAsked()
+{
+    QFETCH(QString, asking);
+    QtPrompter real(w.get());
+    settings->UpdatePackageUrl = u"http://127.0.0.1:1/VossfelBOX.rar"_s; // nobody listens
+    UtilityWindows windows(*settings, *conn, real);
+    windows.setProgramEnd([] {});
+    QPointer<QWidget> dialogWindow;
+    bool closed = false;
+    // Reads the dialog when it comes, then closes it.
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || closed)
+            return;
+        dialogWindow = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        closed = true;
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    watcher.start(50);
+
+    QPointer<QWidget> window;
+    if (asking.startsWith(u"forlock")) {
+        windows.showForlock(u"lock77"_s);
+        window = windows.forlockWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        if (asking.endsWith(u"folder")) {
+            QTest::mouseClick(window->findChild<QPushButton *>(u"Command6"_s), Qt::LeftButton);
+        } else {
+            window->findChild<QLineEdit *>(u"Text1"_s)->setText(u"/没有这个文件夹/课件.."_s);
+            windows.forlockWindow()->UnlockFolder(false);
+        }
+    } else if (asking == u"Forxg") {
+        windows.showForxg(u"lock77"_s);
+        window = windows.forxgWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        windows.forxgWindow()->accept(); // nothing typed: a warning
+    } else {
+        windows.showUpdate();
+        window = windows.updateWindow();
+        // the teacher goes back to the main window while the update runs
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
+    QVERIFY(window);
+    QCOMPARE(dialogWindow.data(), window.data());
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    delete window.data();
+}
+
+void TestFormwlInput::messageBoxIsAsWideAsItsTitle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("short text") << u"好"_s << u"vossfelArdune"_s;
+    QTest::newRow("long title") << u"下载成功"_s << u"Vossfel文件保险箱 —— 资源库的文件夹保险锁"_s;
+}
+
+void TestFormwlInput::messageBoxIsAsWideAsItsTitle()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QtPrompter real(w.get());
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        width = box->width();
+        // the title, and beside it the window's icon and its three buttons
+        needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) +
+                 4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+    });
+    real.message(text, title, MessageButtons::Ok, MessageIcon::None);
+    QVERIFY(needed > 0);
+    QVERIFY2(width >= needed, qPrintable(u"%1 < %2"_s.arg(width).arg(needed)));
 }
 
 QTEST_MAIN(TestFormwlInput)

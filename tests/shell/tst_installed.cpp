@@ -1,12 +1,16 @@
 // The program as the Debian package installs it, run by an unprivileged user, so
 // its program folder really cannot be written: against the test servers it keeps
-// its avatar and downloads in the user's data folder.
+// its avatar in the user's data folder and its downloads in the user's download
+// folder, and it opens a document, a Flash movie and a video as a teacher does.
 
+#include "HttpFolderServer.h"
 #include "ManualClock.h"
+#include "OfficeSamples.h"
 #include "RecordingMainWindow.h"
 #include "ScriptedPrompter.h"
 #include "StoreTestFiles.h"
 #include "TestDatabase.h"
+#include "ViewerTestSupport.h"
 #include "base/SettingsLoader.h"
 #include "fixtures/ftp/FtpServerFixture.h"
 #include "operations/LibraryOperations.h"
@@ -57,14 +61,20 @@ private slots:
     void packageLaysOutTheProgram();
     void programFolderCannotBeWritten();
     void installedProgramStartsWithItsDataFolder();
-    void downloadAndAvatarGoToTheDataFolder();
+    void avatarInTheDataFolderDownloadsInTheDownloadFolder();
+    void opensWhatATeacherOpens_data();
+    void opensWhatATeacherOpens();
 
 private:
     // The settings file of a server installation, in the user's config folder.
     void writeSettings();
 
     std::unique_ptr<FtpServerFixture> m_ftp;
+    std::unique_ptr<HttpFolderServer> m_http; // the web server over the FTP store
     std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_media; // the files a teacher opens, made once
+    QTemporaryDir m_plugins; // the probe, where Qt looks for generic plugins
+    OfficeSamples m_samples;
 };
 
 void TestInstalled::initTestCase()
@@ -73,6 +83,13 @@ void TestInstalled::initTestCase()
         QSKIP("the package is not installed (scripts/test builds and installs it)");
     m_ftp = std::make_unique<FtpServerFixture>();
     QVERIFY2(m_ftp->start(), qPrintable(m_ftp->errorString()));
+    m_http = std::make_unique<HttpFolderServer>(m_ftp->root());
+    QVERIFY2(m_http->start(), qPrintable(m_http->errorString()));
+    QVERIFY(m_media.isValid() && m_plugins.isValid());
+    QVERIFY(QDir(m_plugins.path()).mkpath(u"generic"_s));
+    const QString probe = qEnvironmentVariable("VAT_INSTALLED_PROBE");
+    QVERIFY2(QFile::copy(probe, m_plugins.filePath(u"generic/"_s + QFileInfo(probe).fileName())),
+             qPrintable(probe));
 }
 
 void TestInstalled::init()
@@ -110,15 +127,18 @@ void TestInstalled::writeSettings()
         u"FtpUser="_s + m_ftp->user(),
         u"FtpPassword="_s + m_ftp->password(),
         u"FtpPort="_s + QString::number(m_ftp->port()),
-        u"FtpPassive=true"_s};
+        u"FtpPassive=true"_s,
+        u"UploadBaseUrl="_s + m_http->urlOf(QString()).toString()};
     ini.write(lines.join(u'\n').toUtf8() + '\n');
 }
 
 void TestInstalled::packageLaysOutTheProgram_data()
 {
     QTest::addColumn<QString>("path");
-    for (const char *name : {"vossfelArduneTuvello", "libReelkit.so", "wenjian.ico", "daxiao.ico",
-                             "cunchushijian.ico", "beizhu.ico"})
+    // the helpers the program starts or loads lie beside it, where it looks for them
+    for (const char *name : {"vossfelArduneTuvello", "libReelkit.so", "vossfelOfficeKit",
+                             "ruffle/ruffle.js", "vossfelArduneTuvello.packaged", "wenjian.ico",
+                             "daxiao.ico", "cunchushijian.ico", "beizhu.ico"})
         QTest::newRow(name) << ProgramFolder + u'/' + QString::fromLatin1(name);
     QTest::newRow("command") << u"/usr/bin/vossfelArduneTuvello"_s;
     QTest::newRow("menu entry") << u"/usr/share/applications/vossfelArduneTuvello.desktop"_s;
@@ -166,17 +186,19 @@ void TestInstalled::installedProgramStartsWithItsDataFolder()
     QVERIFY(QFileInfo(data).isDir());
 }
 
-void TestInstalled::downloadAndAvatarGoToTheDataFolder()
+void TestInstalled::avatarInTheDataFolderDownloadsInTheDownloadFolder()
 {
     SettingsSources sources;
     sources.programDir = ProgramFolder;
     sources.configDir = home() + u"/.config/vossfelArduneTuvello"_s;
     sources.dataDir = home() + u"/.local/share/vossfelArduneTuvello"_s;
     sources.userName = u"teacher"_s;
+    sources.downloadDir = home() + u"/Downloads"_s;
     auto loaded = SettingsLoader::load(sources);
     QVERIFY2(loaded.ok(), qPrintable(loaded.message()));
     Settings settings = loaded.value();
     QCOMPARE(settings.ProgramDir, sources.dataDir);
+    QCOMPARE(settings.DownloadDir, sources.downloadDir + u"/vossfelArduneTuvello"_s);
     QVERIFY(SettingsLoader::prepareFolders(settings).ok());
 
     // The start-up's own connection and store, on the test servers.
@@ -199,7 +221,7 @@ void TestInstalled::downloadAndAvatarGoToTheDataFolder()
     prompter.answerMessage(MessageAnswer::Yes);
     ops.DownloadFile();
     QCOMPARE(prompter.texts().mid(prompter.texts().size() - 2, 1), QStringList{u"下载成功"_s});
-    QCOMPARE(StoreTestFiles::readBytes(sources.dataDir + u"/Download/教案.doc"_s),
+    QCOMPARE(StoreTestFiles::readBytes(settings.DownloadDir + u"/教案.doc"_s),
              QByteArray("lesson"));
 
     prompter.clear();
@@ -214,6 +236,60 @@ void TestInstalled::downloadAndAvatarGoToTheDataFolder()
     QCOMPARE(StoreTestFiles::readBytes(sources.dataDir + u"/touxiang.gif"_s), picture);
     QVERIFY(!QFileInfo::exists(ProgramFolder + u"/touxiang.gif"_s));
     QVERIFY(!QFileInfo::exists(ProgramFolder + u"/Download"_s));
+}
+
+// The installed program opens each kind of file a teacher opens: a document (a tile
+// with ink, then "保存" back to the server), a Flash movie and a video (a painted frame).
+// A probe that the program loads as a Qt plugin clicks through its windows.
+void TestInstalled::opensWhatATeacherOpens_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("document") << u"教案.doc"_s;
+    QTest::newRow("Flash movie") << u"课件.swf"_s;
+    QTest::newRow("video") << u"第一课.flv"_s;
+}
+
+void TestInstalled::opensWhatATeacherOpens()
+{
+    QFETCH(QString, name);
+    const QString made = m_media.filePath(name);
+    if (!QFileInfo::exists(made)) {
+        const QString problem = name.endsWith(u".doc")   ? m_samples.make(m_media.path(), name, u"Original text"_s)
+                                : name.endsWith(u".swf") ? TestMedia::swf(m_media.path(), name, 6)
+                                                         : TestMedia::flv(m_media.path(), name, 6);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    const QString stored = QDir(m_ftp->root()).filePath(name);
+    QVERIFY(QFile::copy(made, stored));
+    QVERIFY(m_db->insertFolder(0, u"语文"_s, u"teacher"_s) > 0);
+    QVERIFY(m_db->insertFile(u"teacher"_s, name, u"语文teacher\\语文"_s));
+
+    QTemporaryDir work;
+    const QString report = work.filePath(u"report"_s);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_PLUGIN_PATH"_s, m_plugins.path());
+    environment.insert(u"QT_QPA_GENERIC_PLUGINS"_s, u"vatinstalledprobe"_s);
+    environment.insert(u"VAT_PROBE_OPEN"_s, name);
+    environment.insert(u"VAT_PROBE_REPORT"_s, report);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(u"/usr/bin/vossfelArduneTuvello"_s);
+    QVERIFY(program.waitForStarted());
+    const bool reported = QTest::qWaitFor(
+        [&] { return QFileInfo(report).size() > 0 || program.state() != QProcess::Running; }, 400000);
+    program.kill();
+    program.waitForFinished();
+    QFile said(report);
+    QVERIFY2(reported && said.open(QIODevice::ReadOnly), "the installed program ended or hung");
+    const QString result = QString::fromUtf8(said.readAll()).trimmed();
+    QVERIFY2(result.startsWith(u"ok "), qPrintable(result));
+    if (!name.endsWith(u".doc"))
+        return;
+    // the round trip: the edited document is on the server, still a Word document
+    QCOMPARE(result, u"ok saved: Vossfel office在线编辑（已保存）"_s);
+    const QString text = m_samples.textOf(stored);
+    QVERIFY2(text.contains(u"Typed in the package Original text"_s), qPrintable(text));
 }
 
 int main(int argc, char *argv[])

@@ -69,6 +69,7 @@ TestDatabase::TestDatabase()
     }
     m_base.DataDir = m_dir.path();
     m_base.ProgramDir = m_dir.path();
+    m_base.DownloadDir = m_dir.filePath(u"Download"_s);
     if (m_unavailable.isEmpty()) {
         QSqlDatabase side = QSqlDatabase::database(m_side);
         if (Status s = LibrarySchema::create(side, m_base.Driver); !s)

@@ -3,6 +3,7 @@
 // replaces.
 
 #include "ScriptedPrompter.h"
+#include "TableFileSystem.h"
 #include "base/LibraryConnection.h"
 #include "base/Settings.h"
 #include "utilities/core/PosixFolderFileSystem.h"
@@ -35,6 +36,11 @@ private slots:
     void lockAndUnlock_data();
     void lockAndUnlock();
     void lockedNameTakenFailsSilently();
+    void unlockTakesTheChosenFolder_data();
+    void unlockTakesTheChosenFolder();
+    void unlockGivesBackTheMode_data();
+    void unlockGivesBackTheMode();
+    void modeNotGivenBackIsSaid();
     void notFound_data();
     void notFound();
     void changePasswordOpensForxg();
@@ -216,6 +222,106 @@ void TestForlock::lockedNameTakenFailsSilently()
     QVERIFY(m_prompter.shown().isEmpty());
     QCOMPARE(content(locked), QByteArray("已锁的"));
     delete w;
+}
+
+// A file system that keeps names in every case holds "Unit 3.." and "unit 3.." side by
+// side: the chosen one is unlocked, never the other.
+void TestForlock::unlockTakesTheChosenFolder_data()
+{
+    QTest::addColumn<QStringList>("locked");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("unlocked"); // the name afterwards; empty: not found
+    const QStringList both{u"Unit 3.."_s, u"unit 3.."_s};
+    QTest::newRow("the exact name, capital") << both << u"Unit 3.."_s << u"Unit 3"_s;
+    QTest::newRow("the exact name, small") << both << u"unit 3.."_s << u"unit 3"_s;
+    QTest::newRow("two in other cases") << both << u"UNIT 3.."_s << QString();
+    QTest::newRow("one in another case") << QStringList{u"unit 3.."_s} << u"UNIT 3.."_s << u"UNIT 3"_s;
+}
+
+void TestForlock::unlockTakesTheChosenFolder()
+{
+    QFETCH(QStringList, locked);
+    QFETCH(QString, chosen);
+    QFETCH(QString, unlocked);
+    for (const QString &name : locked)
+        makeFolder(name);
+    const QString folder = m_root.filePath(u"资料 A"_s);
+    QPointer<forlock> w = open();
+    text1(w)->setText(folder + u'/' + chosen);
+    w->UnlockFolder(false);
+    const QString oldPath = folder + u'/' + chosen + u"./"_s;
+    QStringList left = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (unlocked.isEmpty()) {
+        QCOMPARE(m_prompter.texts(), QStringList{u"文件没有找到：\r\n"_s + oldPath});
+        QVERIFY(w->isVisible());
+        delete w;
+        QCOMPARE(left, locked);
+        return;
+    }
+    QCOMPARE(m_prompter.texts(), QStringList{u"解密成功：\r\n"_s + oldPath});
+    QVERIFY(left.removeOne(unlocked));
+    QStringList others = locked;
+    others.removeOne(chosen);
+    if (others.size() == locked.size()) // the one there was, in another case
+        others.clear();
+    QCOMPARE(left, others);
+    QCOMPARE(content(folder + u'/' + unlocked), QByteArray("第一课"));
+}
+
+// Unlocking gives the folder the access it had before locking; a folder whose mode was
+// not recorded (locked elsewhere) gets owner-only access, never more.
+void TestForlock::unlockGivesBackTheMode_data()
+{
+    QTest::addColumn<unsigned>("before"); // 0: locked elsewhere, nothing recorded
+    QTest::addColumn<unsigned>("after");
+    QTest::newRow("private") << 0700u << 0700u;
+    QTest::newRow("group may read") << 0750u << 0750u;
+    QTest::newRow("everybody may read") << 0755u << 0755u;
+    QTest::newRow("locked elsewhere") << 0u << 0700u;
+}
+
+void TestForlock::unlockGivesBackTheMode()
+{
+    QFETCH(unsigned, before);
+    QFETCH(unsigned, after);
+    const QString plain = makeFolder(u"私人"_s);
+    const QString locked = plain + u".."_s;
+    if (before) {
+        QVERIFY(::chmod(QFile::encodeName(plain).constData(), before) == 0);
+        QPointer<forlock> w = open();
+        text1(w)->setText(plain);
+        w->LockFolder(true);
+        QCOMPARE(m_prompter.texts().last(), u"加密成功：\r\n"_s + plain);
+        delete w;
+    } else {
+        QVERIFY(QDir().rename(plain, locked));
+        QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0) == 0);
+    }
+    QCOMPARE(mode(locked), 0u);
+    QPointer<forlock> w = open();
+    text1(w)->setText(locked);
+    w->UnlockFolder(false);
+    QCOMPARE(m_prompter.texts().last(), u"解密成功：\r\n"_s + locked + u"./"_s);
+    delete w;
+    QCOMPARE(mode(plain), after);
+    QCOMPARE(content(plain), QByteArray("第一课"));
+}
+
+// A folder back under its name that nobody may open yet is no success: the window says
+// why, with no "解密成功", and stays open.
+void TestForlock::modeNotGivenBackIsSaid()
+{
+    TableFileSystem fs({u"/d/课件.."_s});
+    fs.failAccess = true;
+    forlock w(fs, m_prompter, u"lock77"_s, {});
+    w.show();
+    text1(&w)->setText(u"/d/课件.."_s);
+    w.UnlockFolder(false);
+    QCOMPARE(m_prompter.texts(),
+             QStringList{u"文件夹已改回原名，但无法恢复它加锁前的访问权限（mode refused）：\r\n/d/课件.../"_s});
+    QCOMPARE(m_prompter.shown().first().title, u"Vossfel文件保险箱"_s);
+    QCOMPARE(m_prompter.shown().first().icon, MessageIcon::Warning);
+    QVERIFY(w.isVisible());
 }
 
 void TestForlock::notFound_data()

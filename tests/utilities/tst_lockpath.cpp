@@ -21,10 +21,13 @@ private slots:
     void getShortName_data();
     void getShortName();
     void shortNamesWhereTheVolumeKeepsThem();
+    void exactNameWins_data();
+    void exactNameWins();
     void lockAndUnlock_data();
     void lockAndUnlock();
     void lockThatCannotTakeAccessIsUndone();
     void lockedElsewhereUnlocksHere();
+    void unlockThatCannotGiveBackAccessSaysSo();
 };
 
 void TestLockPath::trimAtNull_data()
@@ -121,6 +124,25 @@ void TestLockPath::shortNamesWhereTheVolumeKeepsThem()
     QCOMPARE(LockPath::GetShortName(u"/d/资料/课件.../"_s, false, fs), u"/d/资料/KEJIAN~1"_s);
 }
 
+// Names that differ only in case: the exact one wins; without it, one other match is
+// taken and two are none.
+void TestLockPath::exactNameWins_data()
+{
+    QTest::addColumn<QString>("f");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("capital") << u"/d/Unit 3.../"_s << u"/d/Unit 3../"_s;
+    QTest::newRow("small") << u"/d/unit 3.../"_s << u"/d/unit 3../"_s;
+    QTest::newRow("neither") << u"/d/UNIT 3.../"_s << QString();
+    QTest::newRow("the only one in another case") << u"/d/LESSON.../"_s << u"/d/Lesson../"_s;
+}
+
+void TestLockPath::exactNameWins()
+{
+    QFETCH(QString, f);
+    const TableFileSystem fs({u"/d/Unit 3.."_s, u"/d/unit 3.."_s, u"/d/Lesson.."_s});
+    QTEST(LockPath::GetShortName(f, false, fs), "expected");
+}
+
 void TestLockPath::lockAndUnlock_data()
 {
     QTest::addColumn<bool>("lock");
@@ -202,6 +224,15 @@ void TestLockPath::lockedElsewhereUnlocksHere()
     QCOMPARE(fs.paths(), (QStringList{u"/d"_s, u"/d/课件"_s}));
     QCOMPARE(folderLock.run(FolderLock::Direction::Lock, u"/d/课件"_s).result, FolderLock::Result::Done);
     QCOMPARE(fs.paths(), (QStringList{u"/d"_s, u"/d/课件.."_s}));
+}
+
+void TestLockPath::unlockThatCannotGiveBackAccessSaysSo()
+{
+    TableFileSystem fs({u"/d/课件.."_s});
+    fs.failAccess = true;
+    FolderLock folderLock(fs);
+    QCOMPARE(folderLock.run(FolderLock::Direction::Unlock, u"/d/课件.."_s).result,
+             FolderLock::Result::AccessNotRestored);
 }
 
 QTEST_GUILESS_MAIN(TestLockPath)

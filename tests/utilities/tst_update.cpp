@@ -10,6 +10,7 @@
 #include "utilities/ui/UtilityWindows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -48,6 +49,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void stagesInOrder();
+    void endsAtTheAnnouncedLength();
     void progressOfASlowPackage();
     void closingMidDownloadLeavesNoPartialFile();
     void throughTheMenuWindowOnceWithOneRequest();
@@ -192,6 +194,19 @@ void TestUpdate::stagesInOrder()
                                   u"正在联系服务器"_s, u"已经连接到服务器"_s, u"正在发送请求..."_s,
                                   u"成功发送请求"_s, u"正在接收回应..."_s, u"正在断开连接..."_s,
                                   u"已经断开连接"_s}));
+}
+
+// A server that keeps the connection open after the body is not waited for: the
+// download is whole once Content-Length bytes are in.
+void TestUpdate::endsAtTheAnnouncedLength()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const Run r = run(m_server->url(u"/keepalive?size=3000&sleep=15"_s));
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_prompter.texts(), QStringList{u"升级完成，您可以解压升级包替换原程序"_s});
+    QVERIFY(r.closed);
+    QCOMPARE(package(), body(3000));
 }
 
 void TestUpdate::progressOfASlowPackage()

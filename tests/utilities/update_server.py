@@ -10,6 +10,8 @@ Prints its port on the first line, then serves:
   /slow?size=N&pieces=K&delay=MS   N bytes in K pieces, MS milliseconds apart
   /stall?size=N&send=M&sleep=S     announces N, sends M bytes, waits S seconds
   /twolengths?size=N&second=M   N bytes, announced as N and then again as M
+  /keepalive?size=N&sleep=S     N bytes with their Content-Length, the connection kept
+                                open S seconds afterwards
   /status?code=C         an error status
   /redirect?size=N       302 to /pkg?size=N
   /requests              how many requests came before this one
@@ -38,14 +40,15 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def head(self, code, length=None, extra=None):
+    def head(self, code, length=None, extra=None, close=True):
         self.send_response(code)
         self.send_header("Content-Type", "application/octet-stream")
         if length is not None:
             self.send_header("Content-Length", str(length))
         for k, v in (extra or {}).items():
             self.send_header(k, v)
-        self.send_header("Connection", "close")
+        if close:
+            self.send_header("Connection", "close")
         self.end_headers()
         self.close_connection = True
 
@@ -72,6 +75,12 @@ class Handler(BaseHTTPRequestHandler):
         if url.path == "/pkg":
             self.head(200, size)
             self.wfile.write(body(size))
+        elif url.path == "/keepalive":
+            # the client's "Connection: close" is not heeded, as by some servers
+            self.head(200, size, close=False)
+            self.wfile.write(body(size))
+            self.wfile.flush()
+            time.sleep(float(q.get("sleep", "5")))
         elif url.path == "/twolengths":
             self.head(200, size, {"Content-Length": q["second"]})
             self.wfile.write(body(size))

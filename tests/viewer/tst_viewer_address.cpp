@@ -48,6 +48,7 @@ private slots:
     void refusesWhatIsNotOnePlainName_data();
     void refusesWhatIsNotOnePlainName();
     void missingFileIsReported();
+    void droppedMidFetchAnswersNothing();
     void resizeArithmetic();
     void flashSettingsInRuffleTerms();
     void mediaContentByExtension_data();
@@ -209,6 +210,30 @@ void TestViewerAddress::missingFileIsReported()
     const auto local = fetchNow(QUrl::fromLocalFile(m_server.filePath(u"不存在.png"_s)));
     QVERIFY(!local);
     QCOMPARE(local.message(), u"找不到文件“不存在.png”"_s);
+}
+
+// A page that goes while its file still comes (the viewer closed or replaced) hears
+// nothing more: its handler would run on a page half taken down.
+void TestViewerAddress::droppedMidFetchAnswersNothing()
+{
+    QVERIFY(TestMedia::pdf(m_server.folder(), u"讲义.pdf"_s, 4).isEmpty());
+    QUrl stalled(m_server.uploadBaseUrl());
+    stalled.setPath(u"/stall"_s + stalled.path() + u"讲义.pdf"_s);
+    for (bool replaced : {false, true}) {
+        auto fetch = std::make_unique<AddressFetch>();
+        int answers = 0;
+        fetch->fetch(stalled, [&answers](const Outcome<QByteArray> &) { ++answers; });
+        QTest::qWait(300); // the first bytes are on their way; the rest never come
+        if (replaced) {
+            bool secondAnswered = false;
+            fetch->fetch(QUrl::fromLocalFile(m_server.filePath(u"讲义.pdf"_s)),
+                         [&secondAnswered](const Outcome<QByteArray> &bytes) { secondAnswered = bytes.ok(); });
+            QTRY_VERIFY(secondAnswered);
+        }
+        fetch.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(answers, 0);
+    }
 }
 
 void TestViewerAddress::resizeArithmetic()

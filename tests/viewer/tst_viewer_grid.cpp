@@ -7,13 +7,18 @@
 #include "OfficeSamples.h"
 #include "ViewerTestSupport.h"
 #include "base/Clock.h"
+#include "library/AccountTable.h"
 #include "shell/ui/Formwl.h"
 #include "store/LocalFileStore.h"
 #include "viewer/Fo.h"
 #include "viewer/document/DocumentFrame.h"
 #include "viewer/media/MediaPane.h"
+#include "utilities/ui/Forxg.h"
+#include "utilities/ui/UtilityWindows.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QDir>
@@ -38,6 +43,8 @@ private slots:
     void noSelectedFileClosesTheViewerAndOpensNone();
     void saveGoesToTheNameTheViewerOpened();
     void unsavedEditsAreNotDroppedWithoutAsking();
+    void passwordChangeAsksAboutUnsavedEdits_data();
+    void passwordChangeAsksAboutUnsavedEdits();
 
 private:
     QTableView *grid() const { return m_window->findChild<QTableView *>(u"LV"_s); }
@@ -52,6 +59,8 @@ private:
     void listEverything();
     QModelIndex rowOf(const QString &name) const;
     void openRow(const QString &name);
+    // Opens 教案.doc, waits for it and types into it; the viewer then has edits to lose.
+    QPointer<Fo> openAndEditDocument(OfficeSamples &samples);
 
     QTemporaryDir m_home;
     std::unique_ptr<IsolatedSettings> m_private;
@@ -206,11 +215,15 @@ void TestViewerGrid::saveGoesToTheNameTheViewerOpened()
     QVERIFY(fo->saveButton()->isVisible());
     QTest::mouseClick(fo->saveButton(), Qt::LeftButton);
 
-    QCOMPARE(m_prompter.texts(), QStringList()); // a save that worked says nothing
+    // a save that worked says so without a dialog, until the next edit
+    QCOMPARE(m_prompter.texts(), QStringList());
+    QCOMPARE(fo->windowTitle(), u"Vossfel office在线编辑（已保存）"_s);
     const QString saved = samples.textOf(m_server.filePath(u"教案.doc"_s));
     QVERIFY2(saved.contains(u"Edited in the viewer Original text"_s), qPrintable(saved));
     const QString untouched = samples.textOf(m_server.filePath(u"别的.doc"_s));
     QVERIFY2(!untouched.contains(u"Edited"_s) && untouched.contains(u"Original text"_s), qPrintable(untouched));
+    QTest::keyClicks(canvas, u"More "_s);
+    QTRY_COMPARE_WITH_TIMEOUT(fo->windowTitle(), u"Vossfel office在线编辑"_s, 30000);
 }
 
 void TestViewerGrid::unsavedEditsAreNotDroppedWithoutAsking()
@@ -247,6 +260,71 @@ void TestViewerGrid::unsavedEditsAreNotDroppedWithoutAsking()
     QCOMPARE(viewers().first()->fileName(), u"讲义.pdf"_s);
     const QString stored = samples.textOf(m_server.filePath(u"教案.doc"_s));
     QVERIFY2(!stored.contains(u"Typed"_s) && stored.contains(u"Original text"_s), qPrintable(stored));
+}
+
+QPointer<Fo> TestViewerGrid::openAndEditDocument(OfficeSamples &samples)
+{
+    const QString problem = samples.make(m_server.folder(), u"教案.doc"_s, u"Original text"_s);
+    if (!problem.isEmpty())
+        qWarning("%s", qPrintable(problem));
+    openRow(u"教案.doc"_s);
+    if (!QTest::qWaitFor([this] { return viewers().size() == 1; }, 10000))
+        return nullptr;
+    QPointer<Fo> fo = viewers().first();
+    DocumentFrame *frame = fo->documentFrame();
+    if (!frame)
+        return nullptr;
+    QSignalSpy shown(frame, &DocumentFrame::shown);
+    if (!frame->isShowingDocument() && !shown.wait(180000))
+        return nullptr;
+    QTest::keyClicks(frame->focusWidget(), u"Typed but not saved "_s);
+    if (!QTest::qWaitFor([frame] { return frame->hasUnsavedChanges(); }, 30000))
+        return nullptr;
+    return fo;
+}
+
+// A changed account password ends the program; an open document's edits are asked
+// about first, and Cancel keeps the program (the password stays changed).
+void TestViewerGrid::passwordChangeAsksAboutUnsavedEdits_data()
+{
+    QTest::addColumn<int>("answer"); // a MessageAnswer
+    QTest::addColumn<int>("ended");
+    QTest::newRow("Cancel") << int(MessageAnswer::Cancel) << 0;
+    QTest::newRow("No") << int(MessageAnswer::No) << 1;
+}
+
+void TestViewerGrid::passwordChangeAsksAboutUnsavedEdits()
+{
+    QFETCH(int, answer);
+    QFETCH(int, ended);
+    QVERIFY(m_db->exec(u"INSERT INTO name (us, password, jb) VALUES ('teacher', 'lock77', 0)"_s));
+    OfficeSamples samples;
+    QPointer<Fo> fo = openAndEditDocument(samples);
+    QVERIFY(fo);
+
+    UtilityWindows &windows = m_window->utilityWindows();
+    int endings = 0;
+    windows.setProgramEnd([&endings] { ++endings; });
+    windows.showForxg(u"lock77"_s);
+    QPointer<Forxg> forxg = windows.forxgWindow();
+    QVERIFY(forxg);
+    for (const auto &[entry, text] : {std::pair{u"Text1"_s, u"lock77"_s}, std::pair{u"Text2"_s, u"newpass8"_s},
+                                      std::pair{u"Text3"_s, u"newpass8"_s}})
+        forxg->findChild<QLineEdit *>(entry)->setText(text);
+    m_prompter.clear();
+    m_prompter.answerMessage(MessageAnswer::Ok);
+    m_prompter.answerMessage(MessageAnswer(answer));
+    forxg->accept();
+
+    QCOMPARE(m_prompter.texts(), (QStringList{u"密码设置完成，请重新登陆！"_s,
+                                              u"“教案.doc”已经修改，是否保存到资料库？"_s}));
+    QCOMPARE(endings, ended);
+    QCOMPARE(fo.isNull() || !fo->isVisible(), ended == 1);
+    // the new password is the account's: it matches its row
+    const Outcome<bool> changed = AccountTable(*m_connection).changePassword(u"teacher"_s, u"newpass8"_s, u"newpass8"_s);
+    QVERIFY(changed.ok() && changed.value());
+    const QString stored = samples.textOf(m_server.filePath(u"教案.doc"_s));
+    QVERIFY2(!stored.contains(u"Typed"_s), qPrintable(stored));
 }
 
 QTEST_MAIN(TestViewerGrid)

@@ -45,6 +45,9 @@ void Formwl::wireOperations()
         connect(button, &QPushButton::clicked, this, [this, command = command] { operation(command); });
 
     m_utilities = std::make_unique<UtilityWindows>(m_settings, m_connection, m_prompter);
+    // A changed password ends the program: the viewer asks about unsaved edits first,
+    // as its own closing does, and Cancel keeps the program running.
+    m_utilities->setEndCheck([this] { return !m_viewer || m_viewer->close(); });
     m_utilities->setFramer([](QWidget *window, int radius) {
         FrameWindow(window, window->palette().color(QPalette::Window), window->width() + 1,
                     window->height() + 1, radius);

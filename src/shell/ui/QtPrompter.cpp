@@ -1,14 +1,43 @@
 #include "shell/ui/QtPrompter.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
+
+namespace {
+
+bool shownOpen(const QWidget *window)
+{
+    return window && window->isVisible() && !window->isMinimized();
+}
+
+} // namespace
 
 QWidget *QtPrompter::owner() const
 {
+    const auto *asking = qobject_cast<const QWidget *>(asker());
+    if (asking && shownOpen(asking->window()))
+        return asking->window();
     return m_parent && !m_parent->isMinimized() ? m_parent.data() : nullptr;
+}
+
+void QtPrompter::bringBack(QWidget *owner) const
+{
+    if (!owner || owner == m_parent)
+        return;
+    owner->raise();
+    owner->activateWindow();
+}
+
+int QtPrompter::titleBarRoom(const QWidget *window)
+{
+    return 4 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
 }
 
 MessageAnswer QtPrompter::message(const QString &text, const QString &title,
@@ -49,7 +78,16 @@ MessageAnswer QtPrompter::message(const QString &text, const QString &title,
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+    // At least as wide as its title, so the title bar does not cut it short.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+        grid->addItem(new QSpacerItem(titleWidth + titleBarRoom(&box), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    const int result = box.exec();
+    bringBack(box.parentWidget());
+    switch (result) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
     case QMessageBox::No:
@@ -73,17 +111,25 @@ std::optional<QString> QtPrompter::input(const QString &prompt, const QString &t
     // The prompt may carry a name; the dialog's label would guess its format.
     for (QLabel *label : dialog.findChildren<QLabel *>())
         label->setTextFormat(Qt::PlainText);
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    bringBack(dialog.parentWidget());
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
 }
 
 QString QtPrompter::openFileName(const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(owner(), title, {}, filter);
+    QWidget *parent = owner();
+    const QString chosen = QFileDialog::getOpenFileName(parent, title, {}, filter);
+    bringBack(parent);
+    return chosen;
 }
 
 QString QtPrompter::existingDirectory(const QString &title)
 {
-    return QFileDialog::getExistingDirectory(owner(), title);
+    QWidget *parent = owner();
+    const QString chosen = QFileDialog::getExistingDirectory(parent, title);
+    bringBack(parent);
+    return chosen;
 }

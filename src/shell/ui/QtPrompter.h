@@ -1,5 +1,7 @@
 #pragma once
-// The prompter that shows real Qt dialogs, parented to the main window.
+// The prompter that shows real Qt dialogs. A dialog belongs to the window that asked
+// (PromptAsker), else to the main window; the window that asked comes back to the front
+// once its dialog closes.
 
 #include "base/Prompter.h"
 
@@ -20,10 +22,15 @@ public:
     QString openFileName(const QString &title, const QString &filter) override;
     QString existingDirectory(const QString &title) override;
 
+    // The room a title bar needs beside its title: the window's icon and three buttons.
+    static int titleBarRoom(const QWidget *window);
+
 private:
-    // Dialogs belong to the main window, except while it is minimised: a window
-    // manager may keep a minimised window's dialogs out of sight.
+    // The asking window, or the main window; none while minimised: a window manager may
+    // keep a minimised window's dialogs out of sight.
     QWidget *owner() const;
+    // After a dialog: an asking window other than the main one stays in front of it.
+    void bringBack(QWidget *owner) const;
 
     QPointer<QWidget> m_parent;
 };

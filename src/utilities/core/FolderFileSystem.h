@@ -10,6 +10,7 @@ class FolderFileSystem : public DirectoryListing
 public:
     // Renames from to to; fails, changing nothing, when to exists.
     virtual Status renameNoReplace(const QString &from, const QString &to) = 0;
-    // Locked: no access for anybody; unlocked: the user's default mode for a new folder.
+    // Locked: no access for anybody; unlocked: the access the folder had before it was
+    // locked, or owner-only when that is not known.
     virtual Status setLockedAccess(const QString &path, bool locked) = 0;
 };

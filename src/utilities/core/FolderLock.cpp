@@ -58,8 +58,8 @@ FolderLock::Outcome FolderLock::run(Direction direction, const QString &text)
             (void)m_fs.renameNoReplace(to, from);
             return {Result::Refused, p.oldPath};
         }
-    } else {
-        (void)m_fs.setLockedAccess(to, false);
+    } else if (Status access = m_fs.setLockedAccess(to, false); !access) {
+        return {Result::AccessNotRestored, p.oldPath, access.message()};
     }
     return {Result::Done, p.oldPath};
 }

@@ -18,11 +18,13 @@ public:
         QString newPath; // the name it is to get
     };
 
-    enum class Result { NotFound, Done, Refused };
+    // AccessNotRestored: unlocked, but the folder's mode could not be set back.
+    enum class Result { NotFound, Done, Refused, AccessNotRestored };
     struct Outcome
     {
         Result result;
         QString oldPath;
+        QString reason = {}; // why the access could not be restored
     };
 
     explicit FolderLock(FolderFileSystem &fs) : m_fs(fs) {}

@@ -68,21 +68,27 @@ QString GetShortName(const QString &f, bool ShortAll, const DirectoryListing &li
         QString nPath;
         QString nName;
         CutPathName(head, nPath, nName);
-        nName = nName.toLower();
 
+        // The lower-case match was made for volumes that cannot hold two names differing
+        // only in case. Where they can, the exact name wins; without it, a single match in
+        // another case is taken and several are none (the wrong folder would be renamed).
         std::optional<DirectoryEntry> found;
+        int otherCase = 0;
         if (const auto entries = listing.entries(nPath)) {
             for (const DirectoryEntry &e : *entries) {
                 const QString name = TrimAtNull(e.name);
                 if (name.isEmpty() || name == u"." || name == u".." || !matchesNoExtension(name))
                     continue;
-                if (nName == name.toLower() + u"./") {
+                if (nName == name + u"./") {
                     found = e;
+                    otherCase = 0;
                     break;
                 }
+                if (nName.compare(name + u"./", Qt::CaseInsensitive) == 0 && ++otherCase == 1)
+                    found = e;
             }
         }
-        if (!found)
+        if (!found || otherCase > 1)
             break;
         // Without a short name the entry's own name stands in, closed by a separator
         // so its full stops stay: it reaches exactly this entry, where the parent

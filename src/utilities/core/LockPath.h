@@ -24,10 +24,10 @@ QString TrimAtNull(const QString &text);
 void CutPathName(const QString &f, QString &nPath, QString &nName);
 
 // f with every part "X../" replaced, left to right, by the entry of its folder
-// named "X." (compared in lower case); empty when the path so formed does not
-// exist. An entry without a short name is taken by its own name followed by a
-// separator, so that name reaches exactly that entry. ShortAll asks for the whole path's short form, which
-// here is the same path.
+// named "X." (exactly, else the one entry so named in another case); empty when the
+// path so formed does not exist. An entry without a short name is taken by its own
+// name followed by a separator, so that name reaches exactly that entry. ShortAll
+// asks for the whole path's short form, which here is the same path.
 QString GetShortName(const QString &f, bool ShortAll, const DirectoryListing &listing);
 
 } // namespace LockPath

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -92,8 +93,30 @@ Status PosixFolderFileSystem::setLockedAccess(const QString &path, bool locked)
         return systemFailure(errno);
     if (S_ISLNK(st.st_mode)) // the mode would land on the link's target
         return locked ? Status(Failure{u"符号链接"_s, ELOOP}) : Status();
-    if (::chmod(p.constData(), locked ? 0 : defaultFolderMode()) != 0)
+    if (locked) {
+        // Kept with the folder, so it moves with every rename. A volume without
+        // attributes keeps nothing: unlocking then gives owner-only access.
+        const QByteArray mode = QByteArray::number(st.st_mode & 07777, 8);
+        (void)::setxattr(p.constData(), ModeAttribute, mode.constData(), size_t(mode.size()), 0);
+        if (::chmod(p.constData(), 0) != 0)
+            return systemFailure(errno);
+        return {};
+    }
+    // The owner needs access to read the kept mode; owner-only is also the most a folder
+    // of unknown mode gets.
+    if (::chmod(p.constData(), 0700) != 0)
         return systemFailure(errno);
+    char kept[16] = {};
+    const ssize_t length = ::getxattr(p.constData(), ModeAttribute, kept, sizeof kept - 1);
+    if (length <= 0)
+        return {};
+    bool ok = false;
+    const unsigned mode = QByteArray(kept, length).toUInt(&ok, 8);
+    if (!ok || mode > 07777)
+        return {};
+    if (::chmod(p.constData(), mode_t(mode)) != 0)
+        return systemFailure(errno);
+    (void)::removexattr(p.constData(), ModeAttribute);
     return {};
 }
 

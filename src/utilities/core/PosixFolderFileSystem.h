@@ -1,6 +1,7 @@
 #pragma once
 // The folder lock's file system on POSIX: names are kept verbatim, a rename never
-// replaces, and a locked folder has no access bits.
+// replaces, and a locked folder has no access bits; its mode from before is kept in an
+// extended attribute of the folder until it is unlocked.
 
 #include "utilities/core/FolderFileSystem.h"
 
@@ -14,4 +15,6 @@ public:
 
     // The mode a new folder of this user gets (0777 less the umask).
     static unsigned defaultFolderMode();
+
+    static constexpr const char *ModeAttribute = "user.vossfelArduneTuvello.mode";
 };

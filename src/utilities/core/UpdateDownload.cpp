@@ -25,6 +25,7 @@ struct UpdateDownload::Transfer
     std::optional<QByteArray> contentLength; // of the response being read
     bool hasLocation = false;
     std::optional<Result> failure;           // why a callback stopped the transfer
+    bool complete = false;                   // every announced byte arrived; stopped there
     std::unique_ptr<QSaveFile> file;
     static constexpr std::chrono::milliseconds NoticeInterval{15};
     std::chrono::steady_clock::time_point lastNotice{};
@@ -138,6 +139,12 @@ struct UpdateDownload::Transfer
             o.m_received.store(received);
             t->notify();
         }
+        if (received == expected) {
+            // Done: a server that keeps the connection open despite "Connection: close"
+            // is not waited for.
+            t->complete = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
         return size_t(length);
     }
 
@@ -230,8 +237,8 @@ void UpdateDownload::run()
     CURLcode code = CURLE_FAILED_INIT;
     {
         std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
-        // The server closes after the body, so its end is seen as it is: a body
-        // longer or shorter than announced is found, not cut to the announcement.
+        // The body is read as it comes and ends with its announced length; bytes past it
+        // in what arrived are found, a body that ends short is found at the close.
         std::unique_ptr<curl_slist, CurlListDeleter> headers(
             curl_slist_append(nullptr, "Connection: close"));
         if (curl && headers) {
@@ -275,7 +282,7 @@ void UpdateDownload::run()
         result = Result::Cancelled;
     else if (t.failure)
         result = *t.failure;
-    else if (code != CURLE_OK || !t.file || m_received.load() != m_expected.load())
+    else if ((code != CURLE_OK && !t.complete) || !t.file || m_received.load() != m_expected.load())
         result = Result::CommunicationError;
     else if (!t.file->commit())
         result = Result::CouldNotWrite;

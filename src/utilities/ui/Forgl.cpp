@@ -1,5 +1,6 @@
 #include "utilities/ui/Forgl.h"
 
+#include "base/PromptAsker.h"
 #include "base/Prompter.h"
 #include "utilities/core/LockPasswordStore.h"
 #include "utilities/ui/UtilityTexts.h"
@@ -54,6 +55,7 @@ void Forgl::keyPressEvent(QKeyEvent *event)
 
 void Forgl::accept()
 {
+    const PromptAsker asker(m_prompter, this);
     const QString first = Text1_1->text();
     const QString second = Text1_2->text();
     if (second.size() < 6 || first != second || first.isEmpty() || second.isEmpty()) {

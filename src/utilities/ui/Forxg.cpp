@@ -1,5 +1,6 @@
 #include "utilities/ui/Forxg.h"
 
+#include "base/PromptAsker.h"
 #include "base/Prompter.h"
 #include "library/AccountTable.h"
 #include "utilities/ui/UtilityTexts.h"
@@ -82,6 +83,7 @@ void Forxg::keyPressEvent(QKeyEvent *event)
 
 void Forxg::accept()
 {
+    const PromptAsker asker(m_prompter, this);
     auto say = [this](const QString &text) {
         m_prompter.message(text, UtilityTexts::passwordTitle(), MessageButtons::Ok, MessageIcon::Warning);
     };
@@ -111,4 +113,5 @@ void Forxg::accept()
         return; // the account's password is not the lock password: nothing to change
     say(u"密码设置完成，请重新登陆！"_s);
     m_endProgram();
+    close(); // the program goes on when unsaved work was kept; this window's work is done
 }

@@ -1,6 +1,6 @@
 #pragma once
 // "密码设置": changes the account's password in the library, where it equals the
-// lock password just given; a success ends the program.
+// lock password just given; a success ends the program, unless work left open is kept.
 
 #include <QWidget>
 

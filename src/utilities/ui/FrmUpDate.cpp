@@ -1,5 +1,6 @@
 #include "utilities/ui/FrmUpDate.h"
 
+#include "base/PromptAsker.h"
 #include "base/Prompter.h"
 #include "utilities/ui/UtilityTexts.h"
 
@@ -83,6 +84,7 @@ void FrmUpDate::showProgress()
 
 void FrmUpDate::onFinished(UpdateDownload::Result result)
 {
+    const PromptAsker asker(m_prompter, this);
     auto say = [this](const QString &text, MessageIcon icon) {
         m_prompter.message(text, UtilityTexts::updateTitle(), MessageButtons::Ok, icon);
     };

@@ -76,8 +76,10 @@ void UtilityWindows::showForlock(const QString &lockPassword)
 void UtilityWindows::showForxg(const QString &lockPassword)
 {
     if (!m_forxg) {
-        m_forxg = new Forxg(m_connection, m_settings.AccountName, lockPassword, m_prompter,
-                            [this] { m_programEnd(); });
+        m_forxg = new Forxg(m_connection, m_settings.AccountName, lockPassword, m_prompter, [this] {
+            if (!m_endCheck || m_endCheck())
+                m_programEnd();
+        });
         m_forxg->show();
         if (m_framer)
             m_framer(m_forxg, 10);

@@ -28,6 +28,8 @@ public:
     using Framer = std::function<void(QWidget *window, int radius)>;
     // Ends the process at once, after a changed account password.
     using ProgramEnd = std::function<void()>;
+    // Asked before that end; false keeps the program running (work the teacher keeps).
+    using EndCheck = std::function<bool()>;
 
     UtilityWindows(const Settings &settings, LibraryConnection &connection, Prompter &prompter,
                    QObject *parent = nullptr);
@@ -45,6 +47,7 @@ public:
 
     void setFramer(Framer framer) { m_framer = std::move(framer); }
     void setProgramEnd(ProgramEnd end) { m_programEnd = std::move(end); }
+    void setEndCheck(EndCheck check) { m_endCheck = std::move(check); }
 
     Forgl *forglWindow() const;
     forlock *forlockWindow() const;
@@ -61,6 +64,7 @@ private:
     PosixFolderFileSystem m_fs;
     Framer m_framer;
     ProgramEnd m_programEnd;
+    EndCheck m_endCheck;
     QPointer<Forgl> m_forgl;
     QPointer<forlock> m_forlock;
     QPointer<Forxg> m_forxg;

@@ -1,6 +1,7 @@
 #include "utilities/ui/forlock.h"
 
 #include "base/Prompter.h"
+#include "base/PromptAsker.h"
 #include "utilities/core/FolderLock.h"
 #include "utilities/core/LockPath.h"
 #include "utilities/ui/UtilityTexts.h"
@@ -58,6 +59,7 @@ forlock::~forlock()
 
 void forlock::chooseFolder()
 {
+    const PromptAsker asker(m_prompter, this);
     const QString folder = m_prompter.existingDirectory(u"选择文件夹："_s);
     if (folder.isEmpty())
         return;
@@ -78,6 +80,7 @@ void forlock::UnlockFolder(bool lock)
 
 void forlock::run(bool lock)
 {
+    const PromptAsker asker(m_prompter, this);
     const auto direction = lock ? FolderLock::Direction::Lock : FolderLock::Direction::Unlock;
     FolderLock folderLock(m_fs);
     const FolderLock::Outcome outcome = folderLock.run(direction, Text1->text());
@@ -93,6 +96,12 @@ void forlock::run(bool lock)
         break;
     case FolderLock::Result::Refused:
         break; // the folder is as it was; another try may follow
+    case FolderLock::Result::AccessNotRestored:
+        // back under its name, but nobody may open it yet: not a success
+        m_prompter.message(u"文件夹已改回原名，但无法恢复它加锁前的访问权限（"_s + outcome.reason +
+                               u"）：\r\n"_s + outcome.oldPath,
+                           UtilityTexts::lockTitle(), MessageButtons::Ok, MessageIcon::Warning);
+        break;
     }
 }
 

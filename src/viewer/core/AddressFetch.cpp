@@ -24,8 +24,12 @@ AddressFetch::AddressFetch(QObject *parent)
 
 AddressFetch::~AddressFetch()
 {
-    if (m_reply)
+    // abort() finishes the reply at once; its handler would run on an owner that is
+    // already being taken down.
+    if (m_reply) {
+        m_reply->disconnect(this);
         m_reply->abort();
+    }
 }
 
 void AddressFetch::fetch(const QUrl &address, Done done)

@@ -2,6 +2,7 @@
 
 #include "viewer/document/DocumentFramePrivate.h"
 
+#include "base/PromptAsker.h"
 #include "base/Prompter.h"
 #include "viewer/document/DocumentCanvas.h"
 #include "viewer/document/DocumentFetch.h"
@@ -31,9 +32,10 @@ DocumentFrame::DocumentFrame(QWidget *parent) : QWidget(parent), d(std::make_uni
     connect(d->fetch, &DocumentFetch::finished, this, &DocumentFrame::fetched);
 
     OfficeKit *kit = d->kit;
-    connect(kit, &OfficeKit::unavailable, this, [this] {
+    connect(kit, &OfficeKit::unavailable, this, [this](OfficeKit::Lack lack) {
         if (d->ours() && d->phase == Private::Phase::Loading)
-            offerElsewhere(DocumentMessages::kitMissing());
+            offerElsewhere(lack == OfficeKit::Lack::Helper ? DocumentMessages::helperNotStarted()
+                                                           : DocumentMessages::kitMissing());
     });
     connect(kit, &OfficeKit::loaded, this, [this](quint32 request, const LoadedDocument &document) {
         // An earlier document of this frame may still answer; only the last one counts.
@@ -78,7 +80,10 @@ DocumentFrame::DocumentFrame(QWidget *parent) : QWidget(parent), d(std::make_uni
             d->canvas->select(twips);
     });
     // The kit's own modified flag is no help: its save of the local copy clears it.
-    connect(d->canvas, &DocumentCanvas::edited, this, [this] { d->unsaved = true; });
+    connect(d->canvas, &DocumentCanvas::edited, this, [this] {
+        d->unsaved = true;
+        emit edited();
+    });
     connect(d->canvas, &DocumentCanvas::firstPainted, this, &DocumentFrame::shown);
 }
 
@@ -188,6 +193,7 @@ void DocumentFrame::askOpenElsewhere(const QString &text)
 {
     if (!d->prompter || !d->copy || d->phase != Private::Phase::Elsewhere)
         return;
+    const PromptAsker asker(*d->prompter, this);
     const MessageAnswer answer =
         d->prompter->message(text + u"\n"_s + DocumentMessages::askOpenElsewhere(), Private::Caption,
                              MessageButtons::YesNo, MessageIcon::Question);

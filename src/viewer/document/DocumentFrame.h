@@ -52,6 +52,8 @@ signals:
     void shown();
     // Fetching, loading or the kit failed; the message is what the frame shows.
     void failed(const QString &message);
+    // The teacher changed the document (a key that edits reached the kit).
+    void edited();
 
 private:
     void fetched(const Status &result);

@@ -2,6 +2,7 @@
 
 #include "viewer/document/DocumentFrame.h"
 
+#include "base/PromptAsker.h"
 #include "base/Prompter.h"
 #include "base/Settings.h"
 #include "viewer/document/DocumentFramePrivate.h"
@@ -17,8 +18,10 @@ Status DocumentFrame::saveBack(const SaveBackTarget &target)
         // A refusal reads like every other refusal of the program: no icon.
         const MessageIcon icon =
             failure.code == SaveBack::NoAccess ? MessageIcon::None : MessageIcon::Critical;
-        if (d->prompter)
+        if (d->prompter) {
+            const PromptAsker asker(*d->prompter, this);
             d->prompter->message(failure.message, title, MessageButtons::Ok, icon);
+        }
         return failure;
     };
     if (d->saving)

@@ -52,6 +52,11 @@ QString kitMissing()
     return u"本机没有安装 LibreOffice，不能在这里显示文档。"_s;
 }
 
+QString helperNotStarted()
+{
+    return u"文档无法显示：本程序的文档组件 vossfelOfficeKit 无法启动，程序的安装不完整。请重新安装本程序。"_s;
+}
+
 QString kindNotShown(const QString &name)
 {
     return u"文档“"_s + name + u"”是 LibreOffice 不能打开的格式，不能在这里显示。"_s;

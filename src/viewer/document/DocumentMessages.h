@@ -13,6 +13,7 @@ QString workingCopyFailed();
 QString loadFailed(const QString &name);
 QString kitStopped();
 QString kitMissing();
+QString helperNotStarted();
 QString kindNotShown(const QString &name);
 QString askOpenElsewhere();
 QString openElsewhereFailed(const QString &name);

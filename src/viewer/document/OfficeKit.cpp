@@ -235,7 +235,7 @@ bool OfficeKit::dispatch(const Message &message)
         m_waiting = 0;
         m_watchdog.stop();
         m_state = State::Failed;
-        emit unavailable(answer.text);
+        emit unavailable(Lack::Office, answer.text);
         break;
     case Kind::Loaded:
         m_documentTwips = answer.document.sizeTwips;
@@ -284,6 +284,7 @@ void OfficeKit::processEnded()
                      << m_process->exitCode() << m_process->errorString();
     const bool neverStarted = m_state == State::Starting;
     const bool failed = m_state == State::Failed;
+    const QString why = m_process->errorString();
     m_process->disconnect(this);
     m_process->deleteLater();
     m_process = nullptr;
@@ -294,7 +295,7 @@ void OfficeKit::processEnded()
         m_waiting = 0;
         m_watchdog.stop();
         m_state = State::Failed;
-        emit unavailable(u"helper did not start"_s);
+        emit unavailable(Lack::Helper, why);
         return;
     }
     forget(u"ended"_s);

@@ -21,6 +21,9 @@ class OfficeKit : public QObject
 
 public:
     enum class State { NotStarted, Starting, Ready, Failed };
+    // Why no document can be shown: no office installation, or the helper itself would
+    // not start (not where the program looks for it, or broken).
+    enum class Lack { Office, Helper };
 
     explicit OfficeKit(QObject *parent = nullptr);
     ~OfficeKit() override;
@@ -58,8 +61,8 @@ public:
 
 signals:
     void ready();
-    // The kit cannot run here (no installation, or it would not start).
-    void unavailable(const QString &reason);
+    // The kit cannot run here.
+    void unavailable(OfficeKit::Lack lack, const QString &reason);
     void loaded(quint32 request, const LoadedDocument &document);
     void loadFailed(quint32 request, const QString &reason);
     void tile(quint32 request, const QRect &pixels, const QImage &image);

@@ -37,6 +37,7 @@ private slots:
     void failuresAreShown();
     void unopenableKindOffersDefaultApplication_data();
     void unopenableKindOffersDefaultApplication();
+    void withoutOfficeKitSaysSo_data();
     void withoutOfficeKitSaysSo();
 
 private:
@@ -235,12 +236,27 @@ void DocumentFrameTest::unopenableKindOffersDefaultApplication()
     QCOMPARE(openedBytes, original.readAll());
 }
 
+// Without LibreOffice, or without the program's own helper, the frame says which is
+// missing, then offers the desktop's application.
+void DocumentFrameTest::withoutOfficeKitSaysSo_data()
+{
+    QTest::addColumn<bool>("helperMissing");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no LibreOffice") << false << DocumentMessages::kitMissing();
+    QTest::newRow("the helper cannot start") << true << DocumentMessages::helperNotStarted();
+}
+
 void DocumentFrameTest::withoutOfficeKitSaysSo()
 {
+    QFETCH(bool, helperMissing);
+    QFETCH(QString, message);
     OfficeKit &kit = OfficeKit::shared();
     kit.stop();
     QTemporaryDir noOffice;
-    kit.setInstallPath(noOffice.path());
+    if (helperMissing)
+        kit.setHelperPath(noOffice.filePath(u"vossfelOfficeKit"_s));
+    else
+        kit.setInstallPath(noOffice.path());
     ScriptedPrompter prompter;
     prompter.answerMessage(MessageAnswer::No);
     DocumentFrame frame;
@@ -248,12 +264,12 @@ void DocumentFrameTest::withoutOfficeKitSaysSo()
     QSignalSpy failed(&frame, &DocumentFrame::failed);
     frame.load(m_http->urlOf(u"lesson.doc"_s));
     QVERIFY(failed.wait(60000));
-    QCOMPARE(frame.statusText(), DocumentMessages::kitMissing());
-    QTRY_COMPARE(prompter.shown().size(), 1);
-    QCOMPARE(prompter.shown().first().text,
-             DocumentMessages::kitMissing() + u"\n"_s + DocumentMessages::askOpenElsewhere());
+    kit.setHelperPath({});
     kit.setInstallPath({});
     kit.stop();
+    QCOMPARE(frame.statusText(), message);
+    QTRY_COMPARE(prompter.shown().size(), 1);
+    QCOMPARE(prompter.shown().first().text, message + u"\n"_s + DocumentMessages::askOpenElsewhere());
 }
 
 QTEST_MAIN(DocumentFrameTest)
