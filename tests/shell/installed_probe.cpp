@@ -164,7 +164,10 @@ private:
     // A video or a movie: its component paints a picture, not an empty page.
     void showFrame()
     {
-        const char *component = m_name.endsWith(u".swf") ? "QWebEngineView" : "Reelpane";
+        // the picture itself, not the bar under it
+        const char *component = m_name.endsWith(u".swf")   ? "QWebEngineView"
+                                : m_name.endsWith(u".mp4") ? "VideoSurface"
+                                                           : "Reelpane";
         waitFor(u"a painted frame"_s, 120000,
                 [this, component] {
                     QWidget *view = m_viewer ? childOfClass(m_viewer, component) : nullptr;

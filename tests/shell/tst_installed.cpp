@@ -246,7 +246,8 @@ void TestInstalled::opensWhatATeacherOpens_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("document") << u"教案.doc"_s;
     QTest::newRow("Flash movie") << u"课件.swf"_s;
-    QTest::newRow("video") << u"第一课.flv"_s;
+    QTest::newRow("Flash video") << u"第一课.flv"_s;
+    QTest::newRow("MP4 video") << u"第二课.mp4"_s;
 }
 
 void TestInstalled::opensWhatATeacherOpens()
@@ -256,6 +257,7 @@ void TestInstalled::opensWhatATeacherOpens()
     if (!QFileInfo::exists(made)) {
         const QString problem = name.endsWith(u".doc")   ? m_samples.make(m_media.path(), name, u"Original text"_s)
                                 : name.endsWith(u".swf") ? TestMedia::swf(m_media.path(), name, 6)
+                                : name.endsWith(u".mp4") ? TestMedia::mp4(m_media.path(), name, 6)
                                                          : TestMedia::flv(m_media.path(), name, 6);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
