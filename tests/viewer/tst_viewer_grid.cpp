@@ -11,6 +11,8 @@
 #include "shell/ui/Formwl.h"
 #include "store/LocalFileStore.h"
 #include "viewer/Fo.h"
+#include "viewer/KitWarmer.h"
+#include "viewer/document/OfficeKit.h"
 #include "viewer/document/DocumentFrame.h"
 #include "viewer/media/MediaPane.h"
 #include "utilities/ui/Forxg.h"
@@ -27,6 +29,9 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +50,10 @@ private slots:
     void unsavedEditsAreNotDroppedWithoutAsking();
     void passwordChangeAsksAboutUnsavedEdits_data();
     void passwordChangeAsksAboutUnsavedEdits();
+    void documentNamesWarmTheHelper_data();
+    void documentNamesWarmTheHelper();
+    void warmHelperServesTheNextDocument_data();
+    void warmHelperServesTheNextDocument();
 
 private:
     QTableView *grid() const { return m_window->findChild<QTableView *>(u"LV"_s); }
@@ -325,6 +334,88 @@ void TestViewerGrid::passwordChangeAsksAboutUnsavedEdits()
     QVERIFY(changed.ok() && changed.value());
     const QString stored = samples.textOf(m_server.filePath(u"教案.doc"_s));
     QVERIFY2(!stored.contains(u"Typed"_s), qPrintable(stored));
+}
+
+// Only names the office kit opens start its helper ahead; a listing without one starts nothing.
+void TestViewerGrid::documentNamesWarmTheHelper_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("warms");
+    QTest::newRow("Word") << QStringList{u"板书.png"_s, u"教案.doc"_s} << true;
+    QTest::newRow("later forms") << QStringList{u"表.xlsx"_s} << true;
+    QTest::newRow("slides") << QStringList{u"课件.pptx"_s} << true;
+    QTest::newRow("media only") << QStringList{u"第一课.flv"_s, u"课件.swf"_s, u"讲义.pdf"_s} << false;
+    QTest::newRow("kind the kit cannot open") << QStringList{u"旧课.mbd"_s} << false;
+    QTest::newRow("case counts, as for opening") << QStringList{u"教案.DOC"_s} << false;
+    QTest::newRow("nothing listed") << QStringList{} << false;
+}
+
+void TestViewerGrid::documentNamesWarmTheHelper()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, warms);
+    // a kit of its own whose helper cannot start: only whether it is asked to counts
+    OfficeKit kit;
+    kit.setHelperPath(m_home.filePath(u"no-such-helper"_s));
+    int unavailable = 0;
+    connect(&kit, &OfficeKit::unavailable, this, [&unavailable] { ++unavailable; });
+    KitWarmer warmer(kit);
+    warmer.setIdleDelay(50);
+    warmer.noticeNames(names);
+    QCOMPARE(warmer.isWaiting(), warms);
+    if (warms) {
+        QTRY_COMPARE_WITH_TIMEOUT(unavailable, 1, 10000);
+        QCOMPARE(kit.state(), OfficeKit::State::Failed);
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(kit.state(), OfficeKit::State::NotStarted);
+        QCOMPARE(unavailable, 0);
+    }
+}
+
+// A listing with documents starts the helper in the background at low priority; the next
+// document opens in that helper. One killed while idle is replaced at the next opening
+// without a word.
+void TestViewerGrid::warmHelperServesTheNextDocument_data()
+{
+    QTest::addColumn<bool>("killedWhileIdle");
+    QTest::newRow("warm") << false;
+    QTest::newRow("killed while idle") << true;
+}
+
+void TestViewerGrid::warmHelperServesTheNextDocument()
+{
+    QFETCH(bool, killedWhileIdle);
+    OfficeSamples samples;
+    const QString problem = samples.make(m_server.folder(), u"教案.doc"_s, u"Original text"_s);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    OfficeKit &kit = OfficeKit::shared();
+    kit.stop(); // whatever an earlier test left running
+    QCOMPARE(kit.state(), OfficeKit::State::NotStarted);
+    KitWarmer warmer(kit);
+    warmer.setIdleDelay(100);
+    m_window->setKitWarmer(&warmer);
+
+    listEverything();
+    QTRY_COMPARE_WITH_TIMEOUT(kit.state(), OfficeKit::State::Ready, 180000);
+    const qint64 warmed = kit.processId();
+    QVERIFY(warmed > 0);
+    QVERIFY(getpriority(PRIO_PROCESS, id_t(warmed)) >= 10);
+    if (killedWhileIdle) {
+        QCOMPARE(::kill(pid_t(warmed), SIGKILL), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(kit.state(), OfficeKit::State::NotStarted, 10000);
+    }
+
+    m_prompter.clear();
+    openRow(u"教案.doc"_s);
+    QTRY_COMPARE(viewers().size(), 1);
+    DocumentFrame *frame = viewers().first()->documentFrame();
+    QVERIFY(frame);
+    QSignalSpy shown(frame, &DocumentFrame::shown);
+    QVERIFY2(frame->isShowingDocument() || shown.wait(180000), qPrintable(frame->statusText()));
+    QCOMPARE(m_prompter.texts(), QStringList());
+    QCOMPARE(kit.processId() == warmed, !killedWhileIdle);
+    m_window->setKitWarmer(nullptr);
 }
 
 QTEST_MAIN(TestViewerGrid)

@@ -1,7 +1,8 @@
 // Time to the first painted document tile, and memory of an open document: the document
 // frame (a fresh helper process each round, the kit in it, tiles over the pipe, painted
 // in the widget) against the office kit alone in a fresh process of its own (yardstick),
-// alternating, same document, both profiles warmed first.
+// and the frame once more with its helper started ahead and ready (as after a listing that
+// showed a document); alternating, same document, both profiles warmed first.
 
 #include "OfficeSamples.h"
 #include "viewer/document/DocumentFrame.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -65,10 +67,17 @@ Reading yardstick(const QString &profileUrl, const QString &document)
     return reading;
 }
 
-Reading frame(const QString &document)
+// `warm`: the helper started ahead in the background and ready, as after a listing that showed
+// a document; the clock starts at the opening.
+Reading frame(const QString &document, bool warm = false)
 {
     OfficeKit &kit = OfficeKit::shared();
     kit.stop(); // every round pays for a fresh process, as the yardstick does
+    if (warm) {
+        kit.startInBackground();
+        if (!QTest::qWaitFor([&kit] { return kit.state() == OfficeKit::State::Ready; }, 300000))
+            return {};
+    }
     QElapsedTimer clock;
     clock.start();
     DocumentFrame view;
@@ -116,24 +125,28 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "warm-up failed\n");
         return 1;
     }
-    std::vector<double> kitMs, frameMs, kitRss, frameRss;
+    std::vector<double> kitMs, frameMs, warmMs, kitRss, frameRss;
     for (int round = 0; round < Rounds; ++round) {
         const Reading k = yardstick(profile, document);
         const Reading f = frame(document);
-        if (k.ms < 0 || f.ms < 0) {
+        const Reading w = frame(document, true);
+        if (k.ms < 0 || f.ms < 0 || w.ms < 0) {
             std::fprintf(stderr, "round %d failed\n", round);
             return 1;
         }
-        std::printf("round %d: kit alone %.0f ms (%ld KiB), frame %.0f ms (helper %ld KiB)\n", round,
-                    k.ms, k.rssKiB, f.ms, f.rssKiB);
+        std::printf("round %d: kit alone %.0f ms (%ld KiB), frame %.0f ms (helper %ld KiB), warm helper %.0f ms\n",
+                    round, k.ms, k.rssKiB, f.ms, f.rssKiB, w.ms);
         kitMs.push_back(k.ms);
         frameMs.push_back(f.ms);
+        warmMs.push_back(w.ms);
         kitRss.push_back(double(k.rssKiB));
         frameRss.push_back(double(f.rssKiB));
     }
     OfficeKit::shared().stop();
     std::printf("first tile, median of %d: kit alone %.0f ms, frame %.0f ms, ratio %.2f\n", Rounds,
                 median(kitMs), median(frameMs), median(frameMs) / median(kitMs));
+    std::printf("first tile with the helper started ahead, median: %.0f ms, ratio to a cold frame %.2f\n",
+                median(warmMs), median(warmMs) / median(frameMs));
     std::printf("memory with the document open, median: kit alone %.0f MiB, frame's helper %.0f MiB, ratio %.2f\n",
                 median(kitRss) / 1024, median(frameRss) / 1024, median(frameRss) / median(kitRss));
     return 0;

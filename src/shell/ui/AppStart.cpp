@@ -9,6 +9,8 @@
 #include "shell/ui/Formwl.h"
 #include "shell/ui/QtPrompter.h"
 #include "store/FileStore.h"
+#include "viewer/KitWarmer.h"
+#include "viewer/document/OfficeKit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +60,8 @@ void AppStart::showMainWindow()
         return;
     m_main = std::make_unique<Formwl>(m_settings, *m_connection, *m_prompter, *m_store, *m_clock);
     m_prompter->setParent(m_main.get());
+    m_kitWarmer = std::make_unique<KitWarmer>(OfficeKit::shared());
+    m_main->setKitWarmer(m_kitWarmer.get());
     m_main->load();
     m_main->show();
 }

@@ -8,6 +8,7 @@
 
 class Clock;
 class FileStore;
+class KitWarmer;
 class Formwl;
 class LibraryConnection;
 class QtPrompter;
@@ -29,5 +30,6 @@ private:
     std::unique_ptr<QtPrompter> m_prompter;
     std::unique_ptr<FileStore> m_store;
     std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<KitWarmer> m_kitWarmer;
     std::unique_ptr<Formwl> m_main;
 };

@@ -14,6 +14,7 @@
 class Clock;
 class FileStore;
 class FileListModel;
+class KitWarmer;
 class LibraryOperations;
 class ForBar;
 class LibraryConnection;
@@ -83,6 +84,9 @@ public:
 
     // The viewer window, closed by a double-click on the grid before a new one opens.
     void setViewer(QWidget *viewer) { m_viewer = viewer; }
+
+    // Told the names the grid shows, so the office helper is ready before a document opens.
+    void setKitWarmer(KitWarmer *warmer);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

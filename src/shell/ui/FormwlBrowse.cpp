@@ -11,10 +11,12 @@
 #include "library/FolderTree.h"
 #include "shell/ui/FolderTreeItem.h"
 #include "viewer/Fo.h"
+#include "viewer/KitWarmer.h"
 
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -141,6 +143,27 @@ void Formwl::SearchSharedFiles(SearchEntry entry)
         return;
     }
     m_currentText.clear();
+}
+
+void Formwl::setKitWarmer(KitWarmer *warmer)
+{
+    disconnect(m_files, &FileListModel::modelReset, this, nullptr);
+    disconnect(m_files, &FileListModel::rowsInserted, this, nullptr);
+    if (!warmer)
+        return;
+    const auto notice = [this, warmer = QPointer<KitWarmer>(warmer)](int first, int last) {
+        if (!warmer)
+            return;
+        QStringList names;
+        for (int r = qMax(first, 0); r <= last && r < m_files->rowCount(); ++r)
+            names << m_files->row(r).name;
+        warmer->noticeNames(names);
+    };
+    connect(m_files, &FileListModel::modelReset, this,
+            [this, notice] { notice(0, m_files->rowCount() - 1); });
+    // the pages that come as the grid scrolls on
+    connect(m_files, &FileListModel::rowsInserted, this,
+            [notice](const QModelIndex &, int first, int last) { notice(first, last); });
 }
 
 void Formwl::onGridRowClicked(int row)

@@ -10,11 +10,16 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+
 using namespace KitProtocol;
 using namespace Qt::StringLiterals;
 
 namespace {
 Q_LOGGING_CATEGORY(lcKit, "vat.viewer.kit")
+
+// Low, not the lowest: the helper still loads on a busy computer.
+constexpr int BackgroundNice = 10;
 
 QString defaultHelperPath()
 {
@@ -76,6 +81,13 @@ qint64 OfficeKit::processId() const
     return m_process ? m_process->processId() : 0;
 }
 
+void OfficeKit::startInBackground()
+{
+    m_inBackground = true;
+    start();
+    m_inBackground = false;
+}
+
 void OfficeKit::start()
 {
     if (m_state == State::Starting || m_state == State::Ready)
@@ -84,6 +96,14 @@ void OfficeKit::start()
     m_buffer.clear();
     m_process = new QProcess(this);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (m_inBackground) {
+        // in the child before the exec, so every thread of the kit inherits it
+        m_process->setChildProcessModifier([] {
+            // never raised: a program that runs niced already keeps its helper at least as low
+            if (::getpriority(PRIO_PROCESS, 0) < BackgroundNice)
+                ::setpriority(PRIO_PROCESS, 0, BackgroundNice);
+        });
+    }
     connect(m_process, &QProcess::readyReadStandardOutput, this, &OfficeKit::readAnswers);
     connect(m_process, &QProcess::finished, this, &OfficeKit::processEnded);
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {

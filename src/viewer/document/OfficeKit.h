@@ -48,6 +48,9 @@ public:
 
     // Starts the helper if it is not running; ready() or failed() follows.
     void start();
+    // The same, the helper at low priority, so the windows stay smooth while the kit loads;
+    // for a start ahead of need. It keeps that priority for its life.
+    void startInBackground();
     // The request number comes back with loaded() or loadFailed().
     quint32 load(const QString &path);
     quint32 paint(const QRect &pixels);
@@ -99,5 +102,6 @@ private:
     int m_shortTimeoutMs = 30000;
     int m_waiting = 0; // requests that owe an answer
     quint32 m_nextRequest = 1;
+    bool m_inBackground = false; // the start under way is one ahead of need
     QList<QByteArray> m_queued; // requests sent before the helper was ready
 };
