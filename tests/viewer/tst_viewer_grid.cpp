@@ -341,19 +341,24 @@ void TestViewerGrid::documentNamesWarmTheHelper_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<bool>("warms");
-    QTest::newRow("Word") << QStringList{u"板书.png"_s, u"教案.doc"_s} << true;
-    QTest::newRow("later forms") << QStringList{u"表.xlsx"_s} << true;
-    QTest::newRow("slides") << QStringList{u"课件.pptx"_s} << true;
-    QTest::newRow("media only") << QStringList{u"第一课.flv"_s, u"课件.swf"_s, u"讲义.pdf"_s} << false;
-    QTest::newRow("kind the kit cannot open") << QStringList{u"旧课.mbd"_s} << false;
-    QTest::newRow("case counts, as for opening") << QStringList{u"教案.DOC"_s} << false;
-    QTest::newRow("nothing listed") << QStringList{} << false;
+    QTest::addColumn<QString>("module");
+    QTest::newRow("Word") << QStringList{u"板书.png"_s, u"教案.doc"_s} << true << u"swriter"_s;
+    QTest::newRow("later forms") << QStringList{u"表.xlsx"_s} << true << u"scalc"_s;
+    QTest::newRow("slides") << QStringList{u"课件.pptx"_s} << true << u"simpress"_s;
+    QTest::newRow("media only") << QStringList{u"第一课.flv"_s, u"课件.swf"_s, u"讲义.pdf"_s} << false << QString();
+    QTest::newRow("kind the kit cannot open") << QStringList{u"旧课.mbd"_s} << false << QString();
+    QTest::newRow("case counts, as for opening") << QStringList{u"教案.DOC"_s} << false << QString();
+    QTest::newRow("nothing listed") << QStringList{} << false << QString();
 }
 
 void TestViewerGrid::documentNamesWarmTheHelper()
 {
     QFETCH(QStringList, names);
     QFETCH(bool, warms);
+    QFETCH(QString, module);
+    for (const QString &name : std::as_const(names))
+        if (!KitWarmer::kitModuleFor(name).isEmpty())
+            QCOMPARE(KitWarmer::kitModuleFor(name), module);
     // a kit of its own whose helper cannot start: only whether it is asked to counts
     OfficeKit kit;
     kit.setHelperPath(m_home.filePath(u"no-such-helper"_s));
@@ -396,8 +401,13 @@ void TestViewerGrid::warmHelperServesTheNextDocument()
     warmer.setIdleDelay(100);
     m_window->setKitWarmer(&warmer);
 
+    QSignalSpy parts(&kit, &OfficeKit::warmed);
     listEverything();
-    QTRY_COMPARE_WITH_TIMEOUT(kit.state(), OfficeKit::State::Ready, 180000);
+    // the text part, for the listed .doc files; nothing else was listed
+    QVERIFY(parts.wait(180000));
+    QCOMPARE(parts.size(), 1);
+    QCOMPARE(parts.first().first().toString(), u"swriter"_s);
+    QCOMPARE(kit.state(), OfficeKit::State::Ready);
     const qint64 warmed = kit.processId();
     QVERIFY(warmed > 0);
     QVERIFY(getpriority(PRIO_PROCESS, id_t(warmed)) >= 10);

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -28,12 +30,51 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int Rounds = 7;
+
+// A window that asks to be painted every frame and keeps the longest gap between paints:
+// what a teacher sees as a stutter while the helper starts.
+class GapMeter : public QWidget
+{
+public:
+    GapMeter()
+    {
+        resize(300, 200);
+        connect(&m_tick, &QTimer::timeout, this, [this] { update(); });
+        m_tick.start(16);
+        show();
+    }
+    double longestMs() const { return m_longestMs; }
+    void reset()
+    {
+        m_longestMs = 0;
+        m_clock.invalidate();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), (m_paints++ % 2) ? Qt::white : Qt::lightGray);
+        if (m_clock.isValid())
+            m_longestMs = std::max(m_longestMs, double(m_clock.nsecsElapsed()) / 1e6);
+        m_clock.start();
+    }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    double m_longestMs = 0;
+    int m_paints = 0;
+};
+
+GapMeter *gapMeter = nullptr;
 const QString Install = u"/usr/lib/libreoffice/program"_s;
 
 struct Reading
 {
     double ms = -1;
     long rssKiB = -1;
+    long idleRssKiB = -1; // of a helper started ahead, before the document
+    double warmingGapMs = -1; // the longest gap between paints while it started
 };
 
 long residentKiB(qint64 pid)
@@ -67,17 +108,24 @@ Reading yardstick(const QString &profileUrl, const QString &document)
     return reading;
 }
 
-// `warm`: the helper started ahead in the background and ready, as after a listing that showed
-// a document; the clock starts at the opening.
+// `warm`: the helper started ahead in the background with the kit's text part loaded, as after
+// a listing that showed a .doc; the clock starts at the opening.
 Reading frame(const QString &document, bool warm = false)
 {
     OfficeKit &kit = OfficeKit::shared();
     kit.stop(); // every round pays for a fresh process, as the yardstick does
     if (warm) {
+        gapMeter->reset();
         kit.startInBackground();
         if (!QTest::qWaitFor([&kit] { return kit.state() == OfficeKit::State::Ready; }, 300000))
             return {};
+        QSignalSpy warmed(&kit, &OfficeKit::warmed);
+        kit.warm(u"swriter"_s);
+        if (!warmed.wait(300000))
+            return {};
     }
+    const long idleRssKiB = warm ? residentKiB(kit.processId()) : -1;
+    const double warmingGapMs = warm ? gapMeter->longestMs() : -1;
     QElapsedTimer clock;
     clock.start();
     DocumentFrame view;
@@ -90,6 +138,8 @@ Reading frame(const QString &document, bool warm = false)
     Reading reading;
     reading.ms = double(clock.nsecsElapsed()) / 1e6;
     reading.rssKiB = residentKiB(kit.processId());
+    reading.idleRssKiB = idleRssKiB;
+    reading.warmingGapMs = warmingGapMs;
     kit.stop(); // nothing of the frame's runs while the yardstick does
     return reading;
 }
@@ -125,7 +175,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "warm-up failed\n");
         return 1;
     }
-    std::vector<double> kitMs, frameMs, warmMs, kitRss, frameRss;
+    // the yardstick of smoothness: the same window over the same time with nothing starting
+    GapMeter meter;
+    gapMeter = &meter;
+    QTest::qWait(5000);
+    meter.reset();
+    QTest::qWait(5000);
+    const double quietGapMs = meter.longestMs();
+    std::vector<double> kitMs, frameMs, warmMs, kitRss, frameRss, idleRss, gaps;
     for (int round = 0; round < Rounds; ++round) {
         const Reading k = yardstick(profile, document);
         const Reading f = frame(document);
@@ -139,6 +196,8 @@ int main(int argc, char **argv)
         kitMs.push_back(k.ms);
         frameMs.push_back(f.ms);
         warmMs.push_back(w.ms);
+        idleRss.push_back(double(w.idleRssKiB));
+        gaps.push_back(w.warmingGapMs);
         kitRss.push_back(double(k.rssKiB));
         frameRss.push_back(double(f.rssKiB));
     }
@@ -147,6 +206,11 @@ int main(int argc, char **argv)
                 median(kitMs), median(frameMs), median(frameMs) / median(kitMs));
     std::printf("first tile with the helper started ahead, median: %.0f ms, ratio to a cold frame %.2f\n",
                 median(warmMs), median(warmMs) / median(frameMs));
+    std::printf("longest gap between paints of a window while the helper started ahead: median %.0f ms, "
+                "worst %.0f ms (the same window idle: %.0f ms)\n",
+                median(gaps), *std::max_element(gaps.begin(), gaps.end()), quietGapMs);
+    std::printf("memory of a helper started ahead, before any document, median: %.0f MiB\n",
+                median(idleRss) / 1024);
     std::printf("memory with the document open, median: kit alone %.0f MiB, frame's helper %.0f MiB, ratio %.2f\n",
                 median(kitRss) / 1024, median(frameRss) / 1024, median(frameRss) / median(kitRss));
     return 0;

@@ -186,6 +186,10 @@ KitAnswer KitAnswer::read(const Message &message, QSize documentTwips)
         in >> answer.request >> answer.ok >> answer.text;
         useIfComplete();
         break;
+    case Kind::Warmed:
+        in >> answer.text;
+        useIfComplete();
+        break;
     default:
         break; // a request, or no kind at all: not what the helper sends
     }
@@ -200,6 +204,7 @@ bool KitAnswer::answersRequest() const
     case KitProtocol::Kind::LoadFailed:
     case KitProtocol::Kind::Tile:
     case KitProtocol::Kind::Saved:
+    case KitProtocol::Kind::Warmed:
         return true;
     default:
         return false;

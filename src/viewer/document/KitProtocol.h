@@ -43,6 +43,8 @@ enum class Kind : quint8
     Save,       // quint32 request, QString path, QString format
     SetPart,    // qint32 part
     Close,      //
+    Warm,       // QString module ("swriter", "scalc", "simpress"): an empty document of it made
+                // and dropped, so the kit has that part loaded before the first real document
     // helper -> frame
     Ready = 64, // (kit initialised)
     KitFailed,  // QString reason (no office installation, or it would not start)
@@ -54,6 +56,7 @@ enum class Kind : quint8
     Saved,      // quint32 request, bool ok, QString reason
     Cursor,     // qint64 x, y, width, height (twips); width < 0: hidden
     Selection,  // quint32 count, then qint64 x, y, width, height (twips) of each; none: no selection
+    Warmed,     // QString module
 };
 
 struct Message

@@ -158,6 +158,12 @@ quint32 OfficeKit::save(const QString &path, const QString &format)
     return request;
 }
 
+void OfficeKit::warm(const QString &module)
+{
+    expectAnswer(m_longTimeoutMs);
+    send(Kind::Warm, body(module));
+}
+
 void OfficeKit::closeDocument()
 {
     m_documentTwips = {};
@@ -283,6 +289,9 @@ bool OfficeKit::dispatch(const Message &message)
         break;
     case Kind::Saved:
         emit saved(answer.request, answer.ok, answer.text);
+        break;
+    case Kind::Warmed:
+        emit warmed(answer.text);
         break;
     default:
         break;

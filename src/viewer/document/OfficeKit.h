@@ -59,6 +59,9 @@ public:
     void setPart(int part);
     quint32 save(const QString &path, const QString &format);
     void closeDocument();
+    // Has the kit load one of its parts ("swriter", "scalc", "simpress") ahead of a document
+    // of that kind; warmed() follows. An open document is left alone.
+    void warm(const QString &module);
     // Ends the helper; the next request starts a fresh one.
     void stop();
 
@@ -75,6 +78,7 @@ signals:
     void cursorMoved(const QRect &twips);
     void selectionChanged(const QList<QRect> &twips);
     void saved(quint32 request, bool ok, const QString &reason);
+    void warmed(const QString &module);
     // The helper ended or hung; whatever was open in it is gone.
     void stopped(const QString &reason);
 

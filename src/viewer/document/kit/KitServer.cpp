@@ -5,6 +5,7 @@
 #include <LibreOfficeKit/LibreOfficeKitEnums.h>
 #include <LibreOfficeKit/LibreOfficeKitInit.h>
 
+#include <QStringList>
 #include <QUrl>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace KitProtocol;
 
@@ -196,6 +198,9 @@ bool KitServer::handle(const Message &message)
     case Kind::Close:
         closeDocument();
         return true;
+    case Kind::Warm:
+        warm(message.body);
+        return true;
     default:
         return false; // not ours to answer
     }
@@ -259,6 +264,27 @@ void KitServer::save(const QByteArray &bytes)
                                               filter.isEmpty() ? nullptr : filter.constData(),
                                               nullptr);
     send(Kind::Saved, body(request, ok != 0, ok ? QString() : kitError(m_kit)));
+}
+
+void KitServer::warm(const QByteArray &bytes)
+{
+    Reader in(bytes);
+    QString module;
+    in >> module;
+    // only the kit's own parts; an open document is never disturbed
+    static const QStringList known{QStringLiteral("swriter"), QStringLiteral("scalc"),
+                                   QStringLiteral("simpress")};
+    if (in.ok() && known.contains(module) && !m_document) {
+        const QByteArray url = "private:factory/" + module.toLatin1();
+        if (LibreOfficeKitDocument *empty = m_kit->pClass->documentLoad(m_kit, url.constData())) {
+            // the drawing path too: the first tile of a document is what the teacher waits for
+            empty->pClass->initializeForRendering(empty, "{}");
+            std::vector<unsigned char> pixels(size_t(64) * 64 * 4);
+            empty->pClass->paintTile(empty, pixels.data(), 64, 64, 0, 0, 1440, 1440);
+            empty->pClass->destroy(empty);
+        }
+    }
+    send(Kind::Warmed, body(module));
 }
 
 void KitServer::closeDocument()

@@ -46,6 +46,7 @@ private:
     void paint(const QByteArray &body);
     void save(const QByteArray &body);
     void closeDocument();
+    void warm(const QByteArray &body);
     void flushEvents();
     void send(KitProtocol::Kind kind, const QByteArray &body = {});
 
