@@ -8,12 +8,9 @@ set -eu
 program=$1
 server_script=$2
 shift 2
-display=""
-if [ "${VAT_UNDER_XVFB:-0}" = 1 ]; then
-    display=xvfb
-fi
+under_xvfb=${VAT_UNDER_XVFB:-0}
 if [ "$(id -u)" != 0 ]; then
-    if [ -n "$display" ]; then
+    if [ "$under_xvfb" = 1 ]; then
         exec xvfb-run -a -s "-screen 0 1280x800x24" "$program" "$@"
     fi
     exec "$program" "$@"
@@ -30,7 +27,7 @@ chmod 755 "$copy"
 chmod -R a+rX "$copy"
 cd "$copy"
 export VAT_FTP_SERVER_SCRIPT="$copy/$(basename "$server_script")"
-if [ -n "$display" ]; then
+if [ "$under_xvfb" = 1 ]; then
     runuser -p -u nobody -- xvfb-run -a -s "-screen 0 1280x800x24" "$copy/$(basename "$program")" "$@"
 else
     runuser -p -u nobody -- "$copy/$(basename "$program")" "$@"

@@ -153,7 +153,7 @@ void TestForlock::lockAndUnlock()
     QFETCH(QString, typedSuffix);
     const QString plain = makeFolder(name);
     const QString locked = plain + u".."_s;
-    const unsigned defaultMode = PosixFolderFileSystem::defaultFolderMode();
+    const unsigned before = mode(plain);
 
     QPointer<forlock> w = open();
     m_prompter.answerFile(plain);
@@ -177,7 +177,7 @@ void TestForlock::lockAndUnlock()
     QCOMPARE(m_prompter.texts().last(), u"解密成功：\r\n"_s + locked + u"./"_s);
     QTRY_VERIFY(w.isNull());
     QVERIFY(!QFileInfo::exists(locked));
-    QCOMPARE(mode(plain), defaultMode);
+    QCOMPARE(mode(plain), before);
     QCOMPARE(content(plain), QByteArray("第一课"));
 
     // A path typed in its locked form locks the plain folder.

@@ -17,6 +17,12 @@ bool shownOpen(const QWidget *window)
     return window && window->isVisible() && !window->isMinimized();
 }
 
+// The room a title bar needs beside its title: the window's icon and three buttons.
+int titleBarRoom(const QWidget *window)
+{
+    return 4 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+}
+
 } // namespace
 
 QWidget *QtPrompter::owner() const
@@ -33,11 +39,6 @@ void QtPrompter::bringBack(QWidget *owner) const
         return;
     owner->raise();
     owner->activateWindow();
-}
-
-int QtPrompter::titleBarRoom(const QWidget *window)
-{
-    return 4 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
 }
 
 MessageAnswer QtPrompter::message(const QString &text, const QString &title,

@@ -22,9 +22,6 @@ public:
     QString openFileName(const QString &title, const QString &filter) override;
     QString existingDirectory(const QString &title) override;
 
-    // The room a title bar needs beside its title: the window's icon and three buttons.
-    static int titleBarRoom(const QWidget *window);
-
 private:
     // The asking window, or the main window; none while minimised: a window manager may
     // keep a minimised window's dialogs out of sight.

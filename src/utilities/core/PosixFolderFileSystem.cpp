@@ -119,24 +119,3 @@ Status PosixFolderFileSystem::setLockedAccess(const QString &path, bool locked)
     (void)::removexattr(p.constData(), ModeAttribute);
     return {};
 }
-
-unsigned PosixFolderFileSystem::defaultFolderMode()
-{
-    // Read from /proc, which leaves the process's umask alone; set-and-restore
-    // would race with other threads creating files.
-    QFile status(u"/proc/self/status"_s);
-    if (status.open(QIODevice::ReadOnly)) {
-        while (!status.atEnd()) {
-            const QByteArray line = status.readLine();
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return 0777u & ~mask;
-            }
-        }
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0777u & ~unsigned(mask);
-}

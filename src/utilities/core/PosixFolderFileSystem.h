@@ -13,8 +13,5 @@ public:
     Status renameNoReplace(const QString &from, const QString &to) override;
     Status setLockedAccess(const QString &path, bool locked) override;
 
-    // The mode a new folder of this user gets (0777 less the umask).
-    static unsigned defaultFolderMode();
-
     static constexpr const char *ModeAttribute = "user.vossfelArduneTuvello.mode";
 };

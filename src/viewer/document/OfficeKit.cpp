@@ -81,14 +81,17 @@ qint64 OfficeKit::processId() const
     return m_process ? m_process->processId() : 0;
 }
 
-void OfficeKit::startInBackground()
+void OfficeKit::start()
 {
-    m_inBackground = true;
-    start();
-    m_inBackground = false;
+    launch(false);
 }
 
-void OfficeKit::start()
+void OfficeKit::startInBackground()
+{
+    launch(true);
+}
+
+void OfficeKit::launch(bool inBackground)
 {
     if (m_state == State::Starting || m_state == State::Ready)
         return;
@@ -96,7 +99,7 @@ void OfficeKit::start()
     m_buffer.clear();
     m_process = new QProcess(this);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    if (m_inBackground) {
+    if (inBackground) {
         // in the child before the exec, so every thread of the kit inherits it
         m_process->setChildProcessModifier([] {
             // never raised: a program that runs niced already keeps its helper at least as low

@@ -83,6 +83,7 @@ signals:
     void stopped(const QString &reason);
 
 private:
+    void launch(bool inBackground);
     void send(KitProtocol::Kind kind, const QByteArray &body = {});
     void readAnswers();
     // False for a message that does not add up.
@@ -106,6 +107,5 @@ private:
     int m_shortTimeoutMs = 30000;
     int m_waiting = 0; // requests that owe an answer
     quint32 m_nextRequest = 1;
-    bool m_inBackground = false; // the start under way is one ahead of need
     QList<QByteArray> m_queued; // requests sent before the helper was ready
 };
