@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +26,8 @@ public:
                                          const QString &defaultText = {}, bool masked = false) = 0;
     // A file to open; empty when cancelled.
     virtual QString openFileName(const QString &title, const QString &filter = {}) = 0;
+    // One or more files to open, in the order the dialog gives them; empty when cancelled.
+    virtual QStringList openFileNames(const QString &title, const QString &filter = {}) = 0;
     // A folder; empty when cancelled.
     virtual QString existingDirectory(const QString &title) = 0;
 

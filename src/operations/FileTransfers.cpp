@@ -6,6 +6,7 @@
 #include "base/Settings.h"
 #include "library/FileRecordBuilder.h"
 #include "library/FileTable.h"
+#include "operations/BatchStore.h"
 #include "operations/MainWindowPort.h"
 #include "operations/OperationContext.h"
 #include "operations/OperationMessages.h"
@@ -21,29 +22,24 @@ using namespace Qt::StringLiterals;
 void FileTransfers::StoreFile()
 {
     OperationContext &c = m_context;
-    const std::optional<SelectedNode> node = c.window.selectedNode();
-    if (!node || node->text == c.settings.AccountName) {
-        c.tell(u"请将文件存储到子目录下！"_s);
+    if (!storeTargetAllowed())
         return;
-    }
-    if (node->text.isEmpty()) {
-        c.tell(u"请在左下角输入备注或选定存储位置！"_s);
-        return;
-    }
-    if (node->text == LibraryNames::SharedFolder ||
-        node->text == LibraryNames::PersonFolder) {
-        c.tell(u"不能存储文件到'共享'或'分享'文件夹中！"_s);
-        return;
-    }
 
     const int startTime = c.secondsNow();
     // The window stays usable while the file travels: what the record says is what
     // was chosen now, not what the teacher clicks or types meanwhile.
-    const QString folderName = c.window.CurrentFolderName();
-    const QString nodePath = c.window.ClickedNodePath();
-    const QString note = c.window.text1();
+    const BatchTarget target = storeTarget();
+    const QString &folderName = target.folderName;
+    const QString &nodePath = target.nodePath;
+    const QString &note = target.note;
     c.window.minimize();
-    const QString localPath = c.prompter.openFileName(u""_s, u"所有文件 (*.*)"_s);
+    const QStringList chosen = c.prompter.openFileNames(u""_s, u"所有文件 (*.*)"_s);
+    if (chosen.size() > 1) {
+        BatchStore(c, target).run(chosen, startTime);
+        c.window.maximize();
+        return;
+    }
+    const QString localPath = chosen.value(0);
     const QFileInfo local(localPath);
     // A hidden file counts as missing, as a directory does.
     if (localPath.isEmpty() || !local.isFile() || local.isHidden()) {
@@ -117,6 +113,63 @@ void FileTransfers::StoreFile()
         c.window.setText1(u""_s); // a note typed meanwhile is for the next file
     c.tell(u"此次存储耗时"_s + QString::number(c.secondsSince(startTime)) + u"秒！"_s);
     c.window.maximize();
+}
+
+bool FileTransfers::storeTargetAllowed()
+{
+    OperationContext &c = m_context;
+    const std::optional<SelectedNode> node = c.window.selectedNode();
+    if (!node || node->text == c.settings.AccountName) {
+        c.tell(u"请将文件存储到子目录下！"_s);
+        return false;
+    }
+    if (node->text.isEmpty()) {
+        c.tell(u"请在左下角输入备注或选定存储位置！"_s);
+        return false;
+    }
+    if (node->text == LibraryNames::SharedFolder || node->text == LibraryNames::PersonFolder) {
+        c.tell(u"不能存储文件到'共享'或'分享'文件夹中！"_s);
+        return false;
+    }
+    return true;
+}
+
+BatchTarget FileTransfers::storeTarget() const
+{
+    const MainWindowPort &window = m_context.window;
+    return {window.CurrentFolderName(), window.ClickedNodePath(), window.text1()};
+}
+
+int FileTransfers::StoreDroppedFiles(const QStringList &paths)
+{
+    OperationContext &c = m_context;
+    if (!storeTargetAllowed())
+        return 0;
+    const int startTime = c.secondsNow();
+    const BatchTarget target = storeTarget();
+
+    // A dropped folder gives its files, not its subfolders.
+    QStringList files;
+    QStringList folders;
+    for (const QString &path : paths) {
+        const QFileInfo dropped(path);
+        if (!dropped.isDir()) {
+            files << path;
+            continue;
+        }
+        folders << dropped.fileName();
+        const QFileInfoList inside =
+            QDir(path).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &file : inside)
+            files << file.absoluteFilePath();
+    }
+    if (!folders.isEmpty())
+        c.tell(OperationMessages::droppedFolders(folders));
+    if (files.isEmpty()) {
+        c.tellCaptioned(u"没有可以传送的文件!"_s, MessageIcon::Critical);
+        return 0;
+    }
+    return BatchStore(c, target).run(files, startTime);
 }
 
 void FileTransfers::undoUpload(const QString &name, const QString &reason)

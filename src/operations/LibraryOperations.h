@@ -18,6 +18,7 @@ public:
     LibraryOperations &operator=(const LibraryOperations &) = delete;
 
     void StoreFile() { m_transfers.StoreFile(); }
+    int StoreDroppedFiles(const QStringList &paths) { return m_transfers.StoreDroppedFiles(paths); }
     void DownloadFile() { m_transfers.DownloadFile(); }
     void DeleteFile() { m_edits.DeleteFile(); }
     void RenameFile() { m_edits.RenameFile(); }

@@ -41,6 +41,8 @@ public:
     // The busy window ForBar.
     virtual void showBusy() = 0;
     virtual void hideBusy() = 0;
+    // A line on the busy window above the progress (which file of a batch); empty clears it.
+    virtual void setBusyStep(const QString &step) { (void)step; }
     // Runs a transfer off the window thread; the busy window shows its progress and
     // offers to cancel it; returns when it has ended, the window painting meanwhile.
     virtual Status runTransfer(const std::function<Status(const TransferControl &)> &job) = 0;

@@ -21,6 +21,27 @@ QString storeRecordFailedUploadKept(const QString &reason, const QString &remove
            u"\n文件的记录无法写入资料库，刚上传的文件也未能从文件库中删除："_s + removeReason;
 }
 
+QString batchStep(int stored, qsizetype count, const QString &name)
+{
+    return u"已存储 %1 / %2 个文件，正在传送：%3"_s.arg(stored).arg(count).arg(name);
+}
+
+QString batchCancelled()
+{
+    return u"存储已取消，没有传送"_s;
+}
+
+QString batchStopped(const QString &reason)
+{
+    return u"前面的文件存储失败（"_s + reason.trimmed().replace(u'\n', u' ') +
+           u"），存储已中止，没有传送"_s;
+}
+
+QString droppedFolders(const QStringList &folders)
+{
+    return u"只存储文件夹“%1”中的文件，其中的子文件夹不存储。"_s.arg(folders.join(u"”、“"_s));
+}
+
 QString downloadFailed(const QString &reason)
 {
     return u"下载失败："_s + reason + u"\n原有的本地文件没有改动。"_s;

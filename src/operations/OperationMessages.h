@@ -3,11 +3,18 @@
 // what was and was not changed. None of them holds a secret.
 
 #include <QString>
+#include <QStringList>
 
 namespace OperationMessages {
 QString storeFailed(const QString &reason);
 QString storeRecordFailed(const QString &reason);
 QString storeRecordFailedUploadKept(const QString &reason, const QString &removeReason);
+
+// A batch of files stored in one go.
+QString batchStep(int stored, qsizetype count, const QString &name);
+QString batchCancelled();
+QString batchStopped(const QString &reason);
+QString droppedFolders(const QStringList &folders);
 
 QString downloadFailed(const QString &reason);
 QString downloadFolderFailed(const QString &folder);

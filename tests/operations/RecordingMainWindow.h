@@ -23,6 +23,8 @@ public:
     // What happened to the window, in order: "minimize", "maximize", "showBusy",
     // "hideBusy", "transfer", "reload(clear)", "reload(keep)", "avatar <path>".
     QStringList calls;
+    // Every line the busy window was given above its progress, in order.
+    QStringList steps;
     // Called with each progress report; set `cancel` to cancel the transfer.
     std::function<void(qint64 done, qint64 total, std::atomic<bool> &cancel)> onProgress;
     std::function<void()> afterTransfer;
@@ -47,6 +49,7 @@ public:
     void maximize() override { calls << QStringLiteral("maximize"); }
     void showBusy() override { calls << QStringLiteral("showBusy"); }
     void hideBusy() override { calls << QStringLiteral("hideBusy"); }
+    void setBusyStep(const QString &step) override { steps << step; }
 
     Status runTransfer(const std::function<Status(const TransferControl &)> &job) override
     {

@@ -120,6 +120,43 @@ private slots:
         QCOMPARE(digestOf(rig().storedPath(u"film.flv"_s)), digestOf(path));
     }
 
+    // A batch whose server is killed during its second file: the first stays stored and
+    // recorded, no record is without its file, and once the server is unreachable the
+    // rest is not tried.
+    void batchWithTheServerKilledMidway()
+    {
+        clickLessons();
+        const QStringList names{u"a.flv"_s, u"b.flv"_s, u"c.flv"_s, u"d.flv"_s};
+        QStringList paths;
+        for (const QString &name : names)
+            paths << bigFile(name);
+        // The progress is the batch's: past the first file's bytes, the second one moves.
+        rig().window.onProgress = [this](qint64 done, qint64, std::atomic<bool> &) {
+            if (rig().window.steps.size() == 2 && done > 4 * mib && m_ftp->isRunning())
+                m_ftp->stop();
+        };
+        rig().prompter.answerFiles(paths);
+
+        rig().ops->StoreFile();
+
+        const ScriptedPrompter::Shown last = rig().prompter.shown().last();
+        const QStringList lines = last.text.split(u'\n');
+        QCOMPARE(last.icon, MessageIcon::Warning);
+        QVERIFY2(lines.size() == 6, qPrintable(last.text));
+        QCOMPARE(lines.at(0), u"存储完毕!"_s);
+        QCOMPARE(lines.at(1), u"共 4 个文件，已存储 1 个，以下 3 个没有存储："_s);
+        QVERIFY2(lines.at(2).startsWith(u"b.flv："_s), qPrintable(last.text));
+        QVERIFY2(lines.at(3).startsWith(u"c.flv："_s), qPrintable(last.text));
+        QVERIFY2(lines.at(4).startsWith(u"d.flv：前面的文件存储失败（"_s), qPrintable(last.text));
+        QVERIFY2(lines.at(4).endsWith(u"），存储已中止，没有传送"_s), qPrintable(last.text));
+        QVERIFY(lines.at(5).startsWith(u"此次存储耗时"_s));
+        const QList<FileRecord> rows = rig().files();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().name, u"a.flv"_s);
+        QCOMPARE(realNames(m_ftp->root()), QStringList{u"a.flv"_s});
+        QCOMPARE(digestOf(rig().storedPath(u"a.flv"_s)), digestOf(paths.first()));
+    }
+
     void downloadWithTheServerStopped_data()
     {
         QTest::addColumn<bool>("during");

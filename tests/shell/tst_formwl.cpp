@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -48,6 +49,8 @@ private slots:
     void controlsReachTheirOperations_data();
     void controlsReachTheirOperations();
     void storeListAndDownloadThroughTheWindow();
+    void dropFromTheDesktop_data();
+    void dropFromTheDesktop();
     void clicksWaitWhileATransferRuns_data();
     void clicksWaitWhileATransferRuns();
 
@@ -443,6 +446,67 @@ void TestFormwl::storeListAndDownloadThroughTheWindow()
     QFile downloaded(QDir(settings->ProgramDir).filePath(u"Download/第 1 课 #教案.doc"_s));
     QVERIFY(downloaded.open(QIODevice::ReadOnly));
     QCOMPARE(downloaded.readAll(), bytes);
+}
+
+void TestFormwl::dropFromTheDesktop_data()
+{
+    QTest::addColumn<QString>("target"); // a node's text, or "grid"
+    QTest::addColumn<bool>("searchFirst");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("listed"); // the grid afterwards
+    const QString stored = u"存储完毕!\n共存储 2 个文件。\n此次存储耗时"_s;
+    QTest::newRow("folder node") << u"课件"_s << false << stored
+                                 << QStringList{u"古诗.ppt"_s, u"板书.png"_s, u"第三课.doc"_s};
+    QTest::newRow("grid listing a folder") << u"grid"_s << false << stored
+                                           << QStringList{u"古诗.ppt"_s, u"板书.png"_s, u"第三课.doc"_s};
+    QTest::newRow("root") << u"teacher"_s << false << u"请将文件存储到子目录下！"_s << QStringList();
+    QTest::newRow("共享") << u"共享"_s << false << u"不能存储文件到'共享'或'分享'文件夹中！"_s
+                        << QStringList{u"别人共享.ppt"_s};
+    QTest::newRow("grid showing a search") << u"grid"_s << true << u"请将文件存储到子目录下！"_s
+                                           << QStringList{u"别人共享.ppt"_s};
+}
+
+void TestFormwl::dropFromTheDesktop()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, searchFirst);
+    QFETCH(QString, message);
+    QFETCH(QStringList, listed);
+    QTemporaryDir desktop;
+    QList<QUrl> urls;
+    for (const QString &name : {u"第三课.doc"_s, u"板书.png"_s}) {
+        QFile f(desktop.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(name.toUtf8());
+        urls << QUrl::fromLocalFile(f.fileName());
+    }
+    node(u"语文"_s)->setExpanded(true);
+    click(node(u"课件"_s)); // the grid lists 课件; a drop on the tree goes where it lands
+    if (searchFirst) {
+        w->findChild<QLineEdit *>(u"Text2"_s)->setText(u"共享"_s);
+        w->SearchSharedFiles(Formwl::SearchEntry::Button);
+    }
+    QWidget *viewport = grid()->viewport();
+    QPoint at = viewport->rect().center();
+    if (target != u"grid") {
+        viewport = tree()->viewport();
+        at = tree()->visualItemRect(node(target)).center();
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QTRY_COMPARE(prompter.shown().size(), 1);
+    QVERIFY2(prompter.shown().first().text.startsWith(message), qPrintable(prompter.texts().join(u" | "_s)));
+    if (!listed.isEmpty())
+        QCOMPARE(gridNames(), listed);
+    QDir storeFolder(store->folder());
+    QCOMPARE(storeFolder.entryList(QDir::Files).size(), message.startsWith(u"存储完毕!"_s) ? 2 : 0);
 }
 
 void TestFormwl::clicksWaitWhileATransferRuns_data()

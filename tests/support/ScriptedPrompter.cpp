@@ -24,12 +24,17 @@ std::optional<QString> ScriptedPrompter::input(const QString &prompt, const QStr
     return a.text;
 }
 
-QString ScriptedPrompter::openFileName(const QString &title, const QString &)
+QString ScriptedPrompter::openFileName(const QString &title, const QString &filter)
+{
+    return openFileNames(title, filter).value(0);
+}
+
+QStringList ScriptedPrompter::openFileNames(const QString &title, const QString &)
 {
     m_shown.append({Shown::OpenFile, {}, title, MessageButtons::OkCancel, MessageIcon::None, false});
     if (m_fileAnswers.empty())
         return {};
-    const QString a = m_fileAnswers.front();
+    const QStringList a = m_fileAnswers.front();
     m_fileAnswers.pop_front();
     return a;
 }

@@ -28,13 +28,16 @@ public:
     {
         m_inputAnswers.push_back({a.has_value(), a.value_or(QString())});
     }
-    void answerFile(const QString &path) { m_fileAnswers.push_back(path); }
+    void answerFile(const QString &path) { m_fileAnswers.push_back({path}); }
+    // The files a several-file dialog answers (a one-file dialog takes the first).
+    void answerFiles(const QStringList &paths) { m_fileAnswers.push_back(paths); }
 
     MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons,
                           MessageIcon icon) override;
     std::optional<QString> input(const QString &prompt, const QString &title,
                                  const QString &defaultText, bool masked) override;
     QString openFileName(const QString &title, const QString &filter) override;
+    QStringList openFileNames(const QString &title, const QString &filter) override;
     QString existingDirectory(const QString &title) override;
 
     const QList<Shown> &shown() const { return m_shown; }
@@ -50,5 +53,5 @@ private:
         QString text;
     };
     std::deque<InputAnswer> m_inputAnswers;
-    std::deque<QString> m_fileAnswers;
+    std::deque<QStringList> m_fileAnswers;
 };

@@ -59,6 +59,12 @@ ForBar::ForBar(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     m_progress->setFont(small);
     m_progress->setPalette(red);
 
+    m_step = new QLabel(this);
+    m_step->setObjectName(u"Step"_s);
+    m_step->setFont(small);
+    m_step->setPalette(red);
+    m_step->hide();
+
     m_cancel = new QPushButton(u"取消"_s, this);
     m_cancel->setObjectName(u"Cancel"_s);
     m_cancel->hide();
@@ -72,6 +78,7 @@ ForBar::ForBar(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(px(120), px(120), px(120), px(120));
     column->addWidget(Label1);
+    column->addWidget(m_step);
     auto *row = new QHBoxLayout;
     row->addWidget(m_progress, 1);
     row->addWidget(m_cancel);
@@ -85,7 +92,7 @@ void ForBar::updateMask()
     shape.clear();
     QPainter painter(&shape);
     painter.setPen(Qt::color1);
-    for (const QLabel *label : {Label1, m_progress}) {
+    for (const QLabel *label : {Label1, m_step, m_progress}) {
         if (label->isVisible() && !label->text().isEmpty()) {
             painter.setFont(label->font());
             painter.drawText(label->geometry(), int(label->alignment()), label->text());
@@ -131,6 +138,19 @@ void ForBar::setCancellable(bool cancellable)
     if (!cancellable)
         m_progress->clear();
     updateMask();
+}
+
+void ForBar::setStep(const QString &step)
+{
+    m_step->setText(step);
+    m_step->setVisible(!step.isEmpty());
+    adjustSize();
+    updateMask();
+}
+
+QString ForBar::stepText() const
+{
+    return m_step->text();
 }
 
 QString ForBar::progressText() const

@@ -16,7 +16,10 @@ public:
     // Bytes moved so far and the size (0 while unknown).
     void setProgress(qint64 done, qint64 total);
     void setCancellable(bool cancellable);
+    // Which file of a batch travels now, above the progress; empty hides the line.
+    void setStep(const QString &step);
     QString progressText() const;
+    QString stepText() const;
 
     static QString formatProgress(qint64 done, qint64 total);
 
@@ -33,6 +36,7 @@ private:
     void updateMask();
 
     QLabel *Label1 = nullptr;
+    QLabel *m_step = nullptr;
     QLabel *m_progress = nullptr;
     QPushButton *m_cancel = nullptr;
 };

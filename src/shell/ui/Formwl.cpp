@@ -137,6 +137,7 @@ void Formwl::buildControls()
     TV->setHeaderHidden(true);
     TV->setRootIsDecorated(true);
     TV->viewport()->installEventFilter(this);
+    TV->viewport()->setAcceptDrops(true);
     Command3 = new QPushButton(u"父目录"_s, Picture1);
     Command3->setObjectName(u"Command3"_s);
     Command4 = new QPushButton(u"子目录"_s, Picture1);
@@ -161,6 +162,7 @@ void Formwl::buildControls()
     LV->setObjectName(u"LV"_s);
     LV->setModel(m_files);
     LV->viewport()->installEventFilter(this);
+    LV->viewport()->setAcceptDrops(true);
     Image2 = new QLabel(Picture3);
     Image2->setObjectName(u"Image2"_s);
     Image2->setScaledContents(true);
@@ -313,6 +315,9 @@ bool Formwl::eventFilter(QObject *watched, QEvent *event)
     // Filters are installed while the controls are still being built.
     if (!LV || !TV)
         return QMainWindow::eventFilter(watched, event);
+    if ((watched == TV->viewport() || watched == LV->viewport()) &&
+        dragEvent(static_cast<QWidget *>(watched), event))
+        return true;
     if (watched == m_client && event->type() == QEvent::Resize) {
         applyLayout();
     } else if (watched == Image3 && event->type() == QEvent::MouseMove) {

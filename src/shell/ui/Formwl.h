@@ -62,6 +62,7 @@ public:
     void maximize() override;
     void showBusy() override;
     void hideBusy() override;
+    void setBusyStep(const QString &step) override;
     Status runTransfer(const std::function<Status(const TransferControl &)> &job) override;
     void runQuietly(const std::function<void()> &call) override;
     void reloadFolderTree(bool clearFirst) override;
@@ -109,6 +110,9 @@ private:
     // Runs a library operation unless one is already running (a transfer keeps the
     // window alive, so a second click must wait for it to end).
     void operation(void (LibraryOperations::*command)());
+    // Files dragged from the desktop onto the tree or the grid (FormwlDrops.cpp).
+    bool dragEvent(QWidget *viewport, QEvent *event);
+    void dropFiles(QWidget *viewport, const QPoint &at, const QStringList &paths);
     void wireOperations();
 
     const Settings &m_settings;
@@ -124,6 +128,7 @@ private:
     QString m_clickedNodePath;
     QString m_currentFolderName;
     QString m_currentText;
+    bool m_gridShowsFolder = false; // a folder's listing, not a search's result
     QPointer<QWidget> m_viewer;
     QPointer<ForBar> m_bar;
     bool m_transferRunning = false;

@@ -108,6 +108,7 @@ void Formwl::listSelectedFolder()
     LV->clearSelection();
     showGrid(true);
     m_currentFolderName = selected->text(0);
+    m_gridShowsFolder = true;
     if (!m_files->show(m_connection, FileListing::folder(m_settings.AccountName, m_currentFolderName)))
         return; // no database: the header is rewritten, the old rows and status stay
     // A long listing shows its first rows before its count is known; the status
@@ -137,6 +138,8 @@ void Formwl::SearchSharedFiles(SearchEntry entry)
                                FileListModel::WhenEmpty::KeepRows);
     if (!found)
         return; // the header is rewritten, the rows stay
+    if (found.value() > 0)
+        m_gridShowsFolder = false; // none found: the rows before stay
     if (found.value() == 0) {
         m_prompter.message(u"没有您需要的资料！"_s, m_settings.ApplicationTitle, MessageButtons::Ok,
                            MessageIcon::None);

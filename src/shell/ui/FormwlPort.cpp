@@ -68,6 +68,12 @@ void Formwl::showBusy()
     m_bar->raise();
 }
 
+void Formwl::setBusyStep(const QString &step)
+{
+    if (m_bar)
+        m_bar->setStep(step);
+}
+
 void Formwl::hideBusy()
 {
     if (m_bar)

@@ -127,6 +127,14 @@ QString QtPrompter::openFileName(const QString &title, const QString &filter)
     return chosen;
 }
 
+QStringList QtPrompter::openFileNames(const QString &title, const QString &filter)
+{
+    QWidget *parent = owner();
+    const QStringList chosen = QFileDialog::getOpenFileNames(parent, title, {}, filter);
+    bringBack(parent);
+    return chosen;
+}
+
 QString QtPrompter::existingDirectory(const QString &title)
 {
     QWidget *parent = owner();

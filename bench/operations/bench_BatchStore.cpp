@@ -1,0 +1,207 @@
+// Stores a batch of files the way a teacher does (several picked in the store's dialog:
+// exists test, upload under a temporary name, rename, record, one summary), through the
+// real transfer runner and busy window, against `curl -T "{a,b,...}"` storing the same
+// files on one connection; same loopback pyftpdlib server, active mode for both,
+// alternating, medians. While ours runs, a window repaints every frame and the longest
+// gap between its paints is kept: a frozen window shows there.
+//
+//   bench_batch_store [rounds, default 3]
+
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "base/Clock.h"
+#include "fixtures/ftp/FtpServerFixture.h"
+#include "operations/LibraryOperations.h"
+#include "shell/ui/ForBar.h"
+#include "shell/ui/TransferRunner.h"
+#include "store/FtpFileStore.h"
+#include "support/GapMeter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr qint64 kib = 1024;
+constexpr qint64 mib = 1024 * kib;
+
+// The main window as the store sees it, with the program's own busy window and runner.
+class BenchWindow final : public MainWindowPort
+{
+public:
+    std::optional<SelectedNode> selectedNode() const override { return SelectedNode{u"课件"_s, 7}; }
+    QString ClickedNodePath() const override { return u"teacher\\课件"_s; }
+    QString CurrentFolderName() const override { return u"课件"_s; }
+    QString currentText() const override { return {}; }
+    QString text1() const override { return m_note; }
+    void setText1(const QString &text) override { m_note = text; }
+    QString text2() const override { return {}; }
+    void minimize() override {}
+    void maximize() override {}
+    void showBusy() override
+    {
+        m_bar = std::make_unique<ForBar>();
+        m_bar->show();
+    }
+    void hideBusy() override { m_bar.reset(); }
+    void setBusyStep(const QString &step) override
+    {
+        if (m_bar)
+            m_bar->setStep(step);
+    }
+    Status runTransfer(const std::function<Status(const TransferControl &)> &job) override
+    {
+        return TransferRunner::run(job, m_bar.get());
+    }
+    void runQuietly(const std::function<void()> &call) override
+    {
+        (void)TransferRunner::run(
+            [&call](const TransferControl &) -> Status {
+                call();
+                return {};
+            },
+            nullptr);
+    }
+    void reloadFolderTree(bool) override {}
+    void showAvatar(const QString &) override {}
+
+private:
+    std::unique_ptr<ForBar> m_bar;
+    QString m_note = u"第三单元"_s;
+};
+
+QStringList makeFiles(const QString &folder, int count, qint64 size)
+{
+    QDir().mkpath(folder);
+    QByteArray block(size, Qt::Uninitialized);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
+                                              block.size() / 4);
+        const QString path = QDir(folder).filePath(u"课件%1.bin"_s.arg(i, 3, 10, u'0'));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(block) != block.size())
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Batch
+{
+    int count;
+    qint64 size;
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+
+    QTemporaryDir work;
+    FtpServerFixture server;
+    TestDatabase db;
+    if (!work.isValid() || !server.start() || !db.unavailable().isEmpty()) {
+        std::fprintf(stderr, "setup failed: %s %s\n", qPrintable(server.errorString()),
+                     qPrintable(db.unavailable()));
+        return 1;
+    }
+    Settings settings = db.settings();
+    db.exec(u"INSERT INTO name (us, password, jb) VALUES ('teacher', '', 5)"_s);
+    std::unique_ptr<LibraryConnection> connection = db.connect();
+    if (!connection->ConnectLibrary())
+        return 1;
+    FtpStoreConfig config;
+    config.host = server.host();
+    config.port = server.port();
+    config.user = server.user();
+    config.password = server.password();
+    FtpFileStore store(config);
+    ScriptedPrompter prompter;
+    SystemClock clock;
+    BenchWindow window;
+    LibraryOperations operations(settings, *connection, store, prompter, clock, window);
+    GapMeter gaps;
+    QDir root(server.root());
+
+    std::printf("loopback pyftpdlib, active mode, %d rounds alternating, medians; "
+                "ours: the store command's batch with records in SQLite\n",
+                rounds);
+    for (const Batch batch : {Batch{200, 256 * kib}, Batch{20, 50 * mib}}) {
+        const QString folder = work.filePath(u"batch-%1"_s.arg(batch.count));
+        const QStringList paths = makeFiles(folder, batch.count, batch.size);
+        if (paths.isEmpty())
+            return 1;
+        QStringList names;
+        for (const QString &path : paths)
+            names << QFileInfo(path).fileName();
+        const QString curlSet = u"{"_s + paths.join(u',') + u"}"_s;
+
+        std::vector<double> ours, theirs;
+        double longestGap = 0;
+        for (int round = 0; round < rounds; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                for (const QString &name : names)
+                    root.remove(name);
+                QElapsedTimer timer;
+                if ((round + turn) % 2 == 0) {
+                    db.exec(u"DELETE FROM lbname"_s);
+                    prompter.clear();
+                    prompter.answerFiles(paths);
+                    gaps.reset();
+                    timer.start();
+                    operations.StoreFile();
+                    ours.push_back(double(timer.nsecsElapsed()) / 1e9);
+                    longestGap = std::max(longestGap, gaps.longestMs());
+                    const QString summary = prompter.texts().value(1);
+                    if (!summary.contains(u"共存储 %1 个文件"_s.arg(batch.count))) {
+                        std::fprintf(stderr, "our batch failed: %s\n", qPrintable(summary));
+                        return 1;
+                    }
+                } else {
+                    QProcess curl;
+                    timer.start();
+                    curl.start(u"curl"_s,
+                               {u"-sS"_s, u"-P"_s, u"-"_s, u"-T"_s, curlSet, server.curlUrl({})});
+                    // The window keeps painting meanwhile, as ours must.
+                    while (!curl.waitForFinished(10))
+                        QCoreApplication::processEvents();
+                    if (curl.exitCode() != 0) {
+                        std::fprintf(stderr, "curl failed: %s\n",
+                                     curl.readAllStandardError().constData());
+                        return 1;
+                    }
+                    theirs.push_back(double(timer.nsecsElapsed()) / 1e9);
+                }
+                for (const QString &name : names) {
+                    if (QFileInfo(root.filePath(name)).size() != batch.size) {
+                        std::fprintf(stderr, "%s did not arrive whole\n", qPrintable(name));
+                        return 1;
+                    }
+                }
+            }
+        }
+        std::printf("%3d files of %6lld KiB: ours %7.2f s   curl -T one connection %7.2f s   "
+                    "ratio %.2f   longest gap between paints %.1f ms\n",
+                    batch.count, static_cast<long long>(batch.size / kib), median(ours),
+                    median(theirs), median(ours) / median(theirs), longestGap);
+    }
+    return 0;
+}

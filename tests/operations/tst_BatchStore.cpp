@@ -1,0 +1,276 @@
+// Several files stored in one go, picked in the dialog or dropped on a folder: every
+// case on the local store and on a real FTP server (global data), each on SQLite and
+// on PostgreSQL (one CTest test each).
+
+#include "OperationsRig.h"
+#include "StoreTestFiles.h"
+#include "store/PartFile.h"
+#include "store/StoreMessages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace StoreTestFiles;
+
+namespace {
+constexpr qint64 FileSize = 3 * 1024 * 1024 + 5; // several progress reports per file
+const QString Lessons = u"课件teacher\\语文\\课件"_s;
+
+QStringList realNames(const QString &folder)
+{
+    QStringList names = entriesOf(folder);
+    names.removeIf([](const QString &name) { return PartFile::isPartName(name); });
+    return names;
+}
+} // namespace
+
+class BatchStoreTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FtpServerFixture> m_ftp;
+    std::unique_ptr<OperationsRig> m_rig;
+
+    OperationsRig &rig() { return *m_rig; }
+    void clickLessons() { rig().window.clickFolder(7, u"课件"_s, u"teacher\\语文\\课件"_s); }
+    QString picked(const QString &name)
+    {
+        const QString folder = rig().work.path() + u"/picked"_s;
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name);
+        return writeRandomFile(path, FileSize) ? path : QString();
+    }
+
+private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("ftp");
+        QTest::newRow("local store") << false;
+        QTest::newRow("ftp store") << true;
+    }
+    void initTestCase()
+    {
+        m_ftp = std::make_unique<FtpServerFixture>();
+        QVERIFY2(m_ftp->start(), qPrintable(m_ftp->errorString()));
+    }
+    void init()
+    {
+        QFETCH_GLOBAL(bool, ftp);
+        clearFolder(m_ftp->root());
+        m_rig = std::make_unique<OperationsRig>(ftp ? m_ftp.get() : nullptr);
+        if (!rig().unavailable().isEmpty())
+            QSKIP(qPrintable(rig().unavailable()));
+        clickLessons();
+        rig().window.note = u"第三单元"_s;
+        rig().clock.readings = {100.0, 112.2};
+    }
+    void cleanup() { m_rig.reset(); }
+
+    // A file that fails does not stop the others; the summary names each that was not
+    // stored under its reason; cancel ends the batch after the current file.
+    void batchStoresEachFileAndSumsUp_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("takenName"); // stored by another teacher before
+        QTest::addColumn<int>("cancelAt");      // the file whose transfer is cancelled
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<MessageIcon>("icon");
+
+        QTest::newRow("all fine")
+            << QStringList{u"第1课.ppt"_s, u"练习.doc"_s, u"朗读.mp3"_s} << QString() << -1
+            << QStringList{u"第1课.ppt"_s, u"练习.doc"_s, u"朗读.mp3"_s}
+            << u"存储完毕!\n共存储 3 个文件。\n此次存储耗时12秒！"_s << MessageIcon::Information;
+        QTest::newRow("one name taken, one refused, one missing")
+            << QStringList{u"第1课.ppt"_s, u"plan.doc"_s, u"why?.doc"_s, u"gone.doc"_s,
+                           u"朗读.mp3"_s}
+            << u"plan.doc"_s << -1 << QStringList{u"第1课.ppt"_s, u"朗读.mp3"_s}
+            << u"存储完毕!\n共 5 个文件，已存储 2 个，以下 3 个没有存储：\n"
+               u"why?.doc："_s + StoreMessages::nameWithReserved(u"why?.doc"_s) +
+                   u"\ngone.doc：没有可以传送的文件!\nplan.doc：此文件已存在，请您换名后存储！\n"
+                   u"此次存储耗时12秒！"_s
+            << MessageIcon::Warning;
+        QTest::newRow("cancel during the second")
+            << QStringList{u"第1课.ppt"_s, u"练习.doc"_s, u"朗读.mp3"_s} << QString() << 1
+            << QStringList{u"第1课.ppt"_s}
+            << u"存储完毕!\n共 3 个文件，已存储 1 个，以下 2 个没有存储：\n"
+               u"练习.doc、朗读.mp3：存储已取消，没有传送\n此次存储耗时12秒！"_s
+            << MessageIcon::Warning;
+        QTest::newRow("cancel during the only file left")
+            << QStringList{u"plan.doc"_s, u"练习.doc"_s} << u"plan.doc"_s << 1 << QStringList()
+            << u"没有存储任何文件，以下 2 个文件都没有存储：\n"
+               u"plan.doc：此文件已存在，请您换名后存储！\n练习.doc：存储已取消，没有传送\n"
+               u"此次存储耗时12秒！"_s
+            << MessageIcon::Warning;
+    }
+    void batchStoresEachFileAndSumsUp()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, takenName);
+        QFETCH(int, cancelAt);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, summary);
+        QFETCH(MessageIcon, icon);
+        QStringList paths;
+        for (const QString &name : names)
+            paths << (name == u"gone.doc" ? rig().work.path() + u"/picked/gone.doc"_s : picked(name));
+        if (!takenName.isEmpty()) {
+            QVERIFY(writeBytes(rig().storedPath(takenName), "the other teacher's plan"));
+            QVERIFY(rig().db.insertFile(u"other"_s, takenName, u"教案other\\教案"_s));
+        }
+        // Counts the files that reach the store: the cancel goes to the one at cancelAt.
+        RecordingMainWindow &window = rig().window;
+        QList<qint64> totals;
+        qint64 lastDone = -1;
+        bool backwards = false;
+        window.onProgress = [&](qint64 done, qint64 total, std::atomic<bool> &cancel) {
+            backwards = backwards || done < lastDone;
+            lastDone = done;
+            totals << total;
+            if (window.steps.size() - 1 == cancelAt)
+                cancel = true;
+        };
+        rig().prompter.answerFiles(paths);
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(Shown::of(rig().prompter),
+                 (QStringList{Shown::fileAsked(), Shown::captioned(summary, icon)}));
+        // One busy window for the whole batch; the main window comes back at the end.
+        QCOMPARE(window.calls.first(), u"minimize"_s);
+        QCOMPARE(window.calls.count(u"showBusy"_s), 1);
+        QCOMPARE(window.calls.count(u"hideBusy"_s), 1);
+        QCOMPARE(window.calls.last(), u"maximize"_s);
+        QVERIFY(!window.steps.isEmpty());
+        QCOMPARE(window.steps.last(), QString());
+        const qsizetype tried = names.size() - names.count(u"why?.doc"_s) - names.count(u"gone.doc"_s);
+        QCOMPARE(window.steps.first(),
+                 u"已存储 0 / %1 个文件，正在传送：%2"_s.arg(tried).arg(names.first()));
+        // The progress is the batch's: one total, never going back.
+        QVERIFY(!totals.isEmpty());
+        QVERIFY(!backwards);
+        for (qint64 total : totals)
+            QCOMPARE(total, totals.first());
+
+        const QList<FileRecord> rows = rig().files();
+        QStringList recorded;
+        for (const FileRecord &row : rows) {
+            if (row.us != u"teacher")
+                continue;
+            recorded << row.name;
+            QCOMPARE(row.lx, Lessons);
+            QCOMPARE(row.bz, u"第三单元"_s);
+        }
+        QCOMPARE(recorded, stored);
+        for (const QString &name : stored)
+            QCOMPARE(digestOf(rig().storedPath(name)),
+                     digestOf(rig().work.path() + u"/picked/"_s + name));
+        QStringList onServer = stored;
+        if (!takenName.isEmpty())
+            onServer << takenName;
+        onServer.sort();
+        // A cancelled file leaves no temporary behind.
+        QCOMPARE(entriesOf(rig().storeFolder), onServer);
+        QCOMPARE(window.note, stored.isEmpty() ? u"第三单元"_s : QString());
+    }
+
+    // A single file picked keeps the single store's conversation (its own tests cover it);
+    // a second store of the same files refuses each name, and the teacher sees why.
+    void secondBatchOfTheSameFilesIsRefused()
+    {
+        const QStringList paths{picked(u"a.doc"_s), picked(u"b.doc"_s)};
+        rig().prompter.answerFiles(paths);
+        rig().ops->StoreFile();
+        rig().prompter.clear();
+        rig().prompter.answerFiles(paths);
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(Shown::of(rig().prompter),
+                 (QStringList{Shown::fileAsked(),
+                              Shown::captioned(u"没有存储任何文件，以下 2 个文件都没有存储：\n"
+                                               u"a.doc、b.doc：此文件已存在，请您换名后存储！\n"
+                                               u"此次存储耗时0秒！"_s,
+                                               MessageIcon::Warning)}));
+        QCOMPARE(rig().files().size(), 2);
+    }
+
+    // Another teacher stores the same name while this batch's upload of it runs: theirs
+    // stays, this one is refused as a taken name, and the rest of the batch goes on.
+    void anotherTeacherStoresTheSameNameMeanwhile()
+    {
+        const QStringList paths{picked(u"a.doc"_s), picked(u"b.doc"_s)};
+        RecordingMainWindow &window = rig().window;
+        window.onProgress = [&](qint64 done, qint64, std::atomic<bool> &) {
+            if (window.steps.size() == 1 && done > 0 && !QFileInfo::exists(rig().storedPath(u"a.doc"_s)))
+                writeBytes(rig().storedPath(u"a.doc"_s), "the other teacher's a.doc");
+        };
+        rig().prompter.answerFiles(paths);
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(Shown::of(rig().prompter).last(),
+                 Shown::captioned(u"存储完毕!\n共 2 个文件，已存储 1 个，以下 1 个没有存储：\n"
+                                  u"a.doc：此文件已存在，请您换名后存储！\n此次存储耗时12秒！"_s,
+                                  MessageIcon::Warning));
+        QCOMPARE(readBytes(rig().storedPath(u"a.doc"_s)), QByteArray("the other teacher's a.doc"));
+        QCOMPARE(entriesOf(rig().storeFolder), (QStringList{u"a.doc"_s, u"b.doc"_s}));
+        QCOMPARE(rig().files().size(), 1);
+        QCOMPARE(rig().files().first().name, u"b.doc"_s);
+    }
+
+    // Dropped from the desktop: the folder checks first, a folder gives its files only.
+    void dropStoresFilesAndTheFilesOfFolders_data()
+    {
+        QTest::addColumn<qint64>("iad");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("on a folder")
+            << qint64(7) << u"课件"_s
+            << QStringList{Shown::said(u"只存储文件夹“第三单元”中的文件，其中的子文件夹不存储。"_s),
+                           Shown::captioned(u"存储完毕!\n共存储 3 个文件。\n此次存储耗时12秒！"_s,
+                                            MessageIcon::Information)}
+            << QStringList{u"单元测验.doc"_s, u"学案.doc"_s, u"板书.png"_s};
+        QTest::newRow("on the root") << qint64(0) << u"teacher"_s
+                                     << QStringList{Shown::said(u"请将文件存储到子目录下！"_s)}
+                                     << QStringList();
+        QTest::newRow("on 分享")
+            << qint64(3) << u"分享"_s
+            << QStringList{Shown::said(u"不能存储文件到'共享'或'分享'文件夹中！"_s)} << QStringList();
+    }
+    void dropStoresFilesAndTheFilesOfFolders()
+    {
+        QFETCH(qint64, iad);
+        QFETCH(QString, node);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, stored);
+        rig().window.clickFolder(iad, node, iad ? u"teacher\\语文\\"_s + node : u"teacher"_s);
+        rig().window.currentFolderName = u"课件"_s;
+        rig().window.clickedNodePath = u"teacher\\语文\\课件"_s;
+        const QString unit = rig().work.path() + u"/第三单元"_s;
+        QVERIFY(QDir().mkpath(unit + u"/旧稿"_s));
+        QVERIFY(writeBytes(unit + u"/学案.doc"_s, "plan"));
+        QVERIFY(writeBytes(unit + u"/单元测验.doc"_s, "test"));
+        QVERIFY(writeBytes(unit + u"/旧稿/草稿.doc"_s, "draft"));
+        QVERIFY(writeBytes(unit + u"/.hidden"_s, "not for the library"));
+        const QString picture = picked(u"板书.png"_s);
+
+        rig().ops->StoreDroppedFiles({unit, picture});
+
+        QCOMPARE(Shown::of(rig().prompter), shown);
+        QStringList recorded;
+        for (const FileRecord &row : rig().files())
+            recorded << row.name;
+        recorded.sort();
+        QCOMPARE(recorded, stored);
+        QCOMPARE(realNames(rig().storeFolder), stored);
+        // A drop never minimises the window it landed on.
+        QVERIFY(!rig().window.calls.contains(u"minimize"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(BatchStoreTest)
+#include "tst_BatchStore.moc"
