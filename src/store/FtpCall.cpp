@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -115,14 +116,15 @@ void FtpCall::downloadInto(QFile &file)
 
 void FtpCall::resumeFrom(qint64 offset, qint64 total)
 {
-    m_offset = offset;
+    m_offset = std::max<qint64>(offset, 0);
     m_total = total;
-    if (offset <= 0)
+    // An upload sent once more reads its file from the start again.
+    if (m_upload && !m_file->seek(m_offset))
+        m_setupError = CURLE_READ_ERROR;
+    if (m_offset == 0)
         return;
     if (m_upload) {
         // APPE from our own position: the server's temporary holds the bytes before it.
-        if (!m_file->seek(offset))
-            m_setupError = CURLE_READ_ERROR;
         set(CURLOPT_APPEND, 1L);
         set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_uploadSize - offset));
     } else {
