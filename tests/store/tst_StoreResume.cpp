@@ -22,10 +22,11 @@ using namespace StoreTestFiles;
 
 namespace {
 constexpr qint64 mib = 1024 * 1024;
-// Larger than what loopback socket buffers hold, so a server killed at the first MiB
-// cannot have sent the rest already.
-constexpr qint64 fileSize = 16 * mib;
-constexpr qint64 throttle = 8 * mib;
+// The throttled server sends a second's worth in one burst and then waits: killed during
+// the first burst, it cannot have sent the whole file.
+constexpr qint64 fileSize = 6 * mib;
+constexpr qint64 throttle = 2 * mib;
+constexpr qint64 firstBytes = 64 * 1024;
 const QString stored = u"film.flv"_s;
 
 using Reports = std::vector<std::pair<qint64, qint64>>;
@@ -43,13 +44,12 @@ qint64 partSize(const QString &folder)
     return parts.size() == 1 ? QFileInfo(QDir(folder).filePath(parts.first())).size() : -1;
 }
 
-// Progress that stops the server once a partial in `folder` holds a MiB: it then surely
-// broke off mid-transfer, whatever the socket buffers hold.
+// Progress that stops the server once a partial in `folder` holds its first bytes.
 TransferControl killWhenPartialGrows(FtpServerFixture &server, const QString &folder)
 {
     TransferControl control;
     control.progress = [&server, folder](qint64, qint64) {
-        if (server.isRunning() && partSize(folder) >= mib)
+        if (server.isRunning() && partSize(folder) >= firstBytes)
             server.stop();
     };
     return control;
@@ -183,7 +183,7 @@ void StoreResumeTest::brokenTransferContinues()
         QVERIFY(QFile::copy(m_source, onServer));
 
     const qint64 kept = breakOff(server, store, upload);
-    QVERIFY2(kept >= mib && kept < fileSize, qPrintable(QString::number(kept)));
+    QVERIFY2(kept >= firstBytes && kept < fileSize, qPrintable(QString::number(kept)));
     // Never under the real name: a download's partial lies beside the target, hidden.
     QVERIFY(!QFileInfo::exists(upload ? onServer : m_target));
     const QString partFolder = upload ? server.root() : m_work->path();
@@ -223,7 +223,7 @@ void StoreResumeTest::changedServerFileIsFetchedAnew_data()
     QTest::addColumn<int>("olderBySec");
     QTest::newRow("another size") << qint64(1000) << 0;
     QTest::newRow("another time") << qint64(0) << 3600;
-    QTest::newRow("shorter than the partial") << -(fileSize - 1000) << 0;
+    QTest::newRow("shorter than the partial") << (1000 - fileSize) << 0;
 }
 
 void StoreResumeTest::changedServerFileIsFetchedAnew()
@@ -237,7 +237,7 @@ void StoreResumeTest::changedServerFileIsFetchedAnew()
     FtpFileStore store(configFor(server));
     const QString onServer = QDir(server.root()).filePath(stored);
     QVERIFY(QFile::copy(m_source, onServer));
-    QVERIFY(breakOff(server, store, false) >= mib);
+    QVERIFY(breakOff(server, store, false) >= firstBytes);
 
     const QString newer = m_work->filePath(u"newer.flv"_s);
     QVERIFY(writeRandomFile(newer, fileSize + grownBy));
@@ -282,7 +282,7 @@ void StoreResumeTest::temporaryNotOursOrOldIsNotContinued()
     QString left;
     {
         FtpFileStore alice(configFor(server));
-        QVERIFY(breakOff(server, alice, true) >= mib);
+        QVERIFY(breakOff(server, alice, true) >= firstBytes);
         left = partsIn(server.root()).value(0);
     }
     const QString leftPath = QDir(server.root()).filePath(left);
@@ -327,7 +327,7 @@ void StoreResumeTest::cancelLeavesNothingToContinue()
     TransferControl canceller;
     canceller.cancel = &cancel;
     canceller.progress = [&](qint64, qint64) {
-        if (partSize(partFolder) >= mib)
+        if (partSize(partFolder) >= firstBytes)
             cancel = true;
     };
     const Status cancelled = upload ? store.put(m_source, stored, canceller)
