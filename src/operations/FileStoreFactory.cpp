@@ -4,6 +4,8 @@
 #include "store/FtpFileStore.h"
 #include "store/LocalFileStore.h"
 
+#include <QDir>
+
 std::unique_ptr<FileStore> makeFileStore(const Settings &settings)
 {
     if (settings.embedded())
@@ -27,5 +29,9 @@ std::unique_ptr<FileStore> makeFileStore(const Settings &settings)
     }
     config.caFile = settings.FtpCaFile;
     config.nameEncoding = settings.FtpNameEncoding;
+    config.account = settings.AccountName;
+    // Broken-off uploads are continued by this user only, from any instance of the program.
+    if (!settings.DataDir.isEmpty())
+        config.resumeJournal = QDir(settings.DataDir).filePath(QStringLiteral("upload-resume.json"));
     return std::make_unique<FtpFileStore>(std::move(config));
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -113,6 +114,24 @@ void FtpCall::downloadInto(QFile &file)
     set(CURLOPT_WRITEDATA, static_cast<void *>(this));
 }
 
+void FtpCall::resumeFrom(qint64 offset, qint64 total)
+{
+    m_offset = std::max<qint64>(offset, 0);
+    m_total = total;
+    // An upload sent once more reads its file from the start again.
+    if (m_upload && !m_file->seek(m_offset))
+        m_setupError = CURLE_READ_ERROR;
+    if (m_offset == 0)
+        return;
+    if (m_upload) {
+        // APPE from our own position: the server's temporary holds the bytes before it.
+        set(CURLOPT_APPEND, 1L);
+        set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_uploadSize - offset));
+    } else {
+        set(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
+    }
+}
+
 void FtpCall::probeOnly()
 {
     set(CURLOPT_NOBODY, 1L);
@@ -168,6 +187,8 @@ CURLcode FtpCall::perform()
 {
     if (m_setupError != CURLE_OK)
         return m_setupError;
+    if (m_offset > 0)
+        m_control->report(m_offset, m_total);
     const CURLcode code = curl_easy_perform(m_curl);
     if (!m_listingTail.isEmpty())
         matchLine(std::exchange(m_listingTail, {}));
@@ -251,13 +272,16 @@ size_t FtpCall::replyLine(char *data, size_t size, size_t count, void *self)
     const size_t length = size * count;
     // The last line of a reply is "NNN text"; continuation lines are "NNN-text".
     // FEAT lists one feature a line, each after a blank.
-    if (QByteArray(data, qsizetype(length)).trimmed().toUpper() == "UTF8")
-        call->m_utf8 = true;
+    const QByteArray line(data, qsizetype(length));
+    if (line.startsWith(' ') && !line.trimmed().isEmpty())
+        call->m_features.append(line.trimmed().toUpper());
     if (length >= 4 && data[3] == ' ') {
         bool ok = false;
         const long code = QByteArray(data, 3).toLong(&ok);
-        if (ok)
+        if (ok) {
             call->m_replies.append(code);
+            call->m_replyLines.append(line.trimmed());
+        }
     }
     return length;
 }
@@ -266,8 +290,10 @@ int FtpCall::progress(void *self, curl_off_t downTotal, curl_off_t downNow, curl
                       curl_off_t upNow)
 {
     auto *call = static_cast<FtpCall *>(self);
-    const qint64 done = call->m_upload ? upNow : downNow;
-    const qint64 total = call->m_upload ? call->m_uploadSize : downTotal;
+    const qint64 done = call->m_offset + (call->m_upload ? upNow : downNow);
+    const qint64 total = call->m_upload       ? call->m_uploadSize
+                         : call->m_total >= 0 ? call->m_total
+                                              : downTotal;
     // Once every byte of an upload is sent the server is completing it; stopping then
     // gains nothing and races its confirmation.
     const bool tooLate = call->m_upload && done >= total;

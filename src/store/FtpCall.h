@@ -26,6 +26,9 @@ public:
     void setControl(const TransferControl &control) { m_control = &control; }
     void uploadFrom(QFile &file, qint64 size);
     void downloadInto(QFile &file);
+    // Continues a transfer after its first `offset` bytes (REST before RETR; APPE for an
+    // upload, whose file is positioned there); progress counts them as done of `total`.
+    void resumeFrom(qint64 offset, qint64 total);
     // Login and the commands only: no transfer (for a file URL, SIZE tells whether it is there).
     void probeOnly();
     // Reads the name listing (NLST) of the URL's folder, looking for one exact name.
@@ -49,7 +52,11 @@ public:
     // Seconds since the epoch (UTC), or -1 when the server did not tell.
     qint64 modificationTime() const;
     // Whether a reply listed the feature UTF8 (the answer to FEAT).
-    bool announcedUtf8() const { return m_utf8; }
+    bool announcedUtf8() const { return features().contains("UTF8"); }
+    // The features a FEAT answer listed, one a line, as the server wrote them.
+    const QList<QByteArray> &features() const { return m_features; }
+    // The last line of every reply, code included ("250 ...").
+    const QList<QByteArray> &replyLines() const { return m_replyLines; }
 
 private:
     static size_t readBody(char *buffer, size_t size, size_t count, void *self);
@@ -71,15 +78,18 @@ private:
     QFile *m_file = nullptr;
     bool m_upload = false;
     qint64 m_uploadSize = 0;
+    qint64 m_offset = 0;
+    qint64 m_total = -1; // the whole file's size when known before the transfer
     qint64 m_reported = -1;
     bool m_cancelled = false;
     bool m_localFailed = false;
     QList<long> m_replies;
+    QList<QByteArray> m_replyLines;
+    QList<QByteArray> m_features;
     long m_lastReply = 0;
     QByteArray m_wanted;
     QByteArray m_listingTail;
     bool m_found = false;
     bool m_collect = false;
     QList<QByteArray> m_names;
-    bool m_utf8 = false;
 };

@@ -13,17 +13,23 @@
 #include "store/FtpStoreConfig.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
 class CurlEasy;
 class FtpCall;
+class PartFile;
+class QFile;
+class ResumeJournal;
 
 class FtpFileStore final : public FileStore
 {
 public:
     explicit FtpFileStore(FtpStoreConfig config);
+    ~FtpFileStore() override;
 
     // Checks the settings and logs in once, so a refused login shows at the first step.
     // The first open of a store also removes our upload temporaries older than a day.
@@ -59,8 +65,36 @@ private:
     void removeQuietly(const QByteArray &wire, CurlEasy *connection = nullptr);
     void sweepTemporaries();
 
+    // How this server tells a file's digest, as FEAT announced it; no command: it cannot.
+    struct Digest
+    {
+        QByteArray command;  // "XMD5" or "HASH"
+        QByteArray selector; // "OPTS HASH ..." when the algorithm must be chosen first
+        QCryptographicHash::Algorithm algorithm = QCryptographicHash::Md5;
+    };
+    static Digest digestOf(const QList<QByteArray> &features);
+    // The server's digest of a stored file in lower-case hex; empty when it cannot tell.
+    QByteArray serverDigest(CurlEasy *connection, const QByteArray &wire);
+    // Whether the stored file has the local file's size and, after a resume where the server
+    // tells digests, its digest too. A failure only when the server cannot be asked.
+    Outcome<bool> sameAsLocal(CurlEasy *connection, const QByteArray &wire, qint64 storedSize,
+                              const QString &localFile, qint64 localSize, bool resumed);
+    // Sends the source into the temporary from `offset` and checks what arrived.
+    Outcome<bool> sendChecked(CurlEasy &connection, QFile &source, const QByteArray &part,
+                              qint64 offset, const TransferControl &control, const QString &name,
+                              const QString &localPath);
+    // Fetches into the partial from `offset` and checks what arrived.
+    Outcome<bool> fetchChecked(CurlEasy &connection, const QByteArray &wire, PartFile &part,
+                               qint64 offset, qint64 size, const TransferControl &control,
+                               const QString &name, const QString &localPath);
+    // The size of our recorded temporary when the upload may continue it; -1 when not.
+    Outcome<qint64> resumableUpload(CurlEasy &connection, const QByteArray &part, qint64 localSize);
+    QString storeId() const;
+
     FtpStoreConfig m_config;
+    std::unique_ptr<ResumeJournal> m_journal; // null: uploads do not resume
     mutable std::mutex m_mutex;
     std::optional<bool> m_utf8; // what FEAT said; unknown until asked
+    Digest m_digest;
     bool m_swept = false;
 };

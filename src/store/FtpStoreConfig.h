@@ -28,4 +28,10 @@ struct FtpStoreConfig
     int connectTimeoutSec = 20;
     // A transfer or reply that makes no progress for this long is given up.
     int stallTimeoutSec = 60;
+    // The teacher (AccountName) whose uploads this store makes: all teachers may share one
+    // FTP login, so only this tells whose broken-off upload a temporary continues.
+    QString account;
+    // The journal of broken-off uploads (a file in the user's data folder); empty: uploads
+    // always start from the beginning.
+    QString resumeJournal;
 };

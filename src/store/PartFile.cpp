@@ -1,13 +1,17 @@
 #include "store/PartFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
 
@@ -20,15 +24,44 @@ bool isAsciiHexDigit(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
 }
+
+bool isHexRun(QStringView text)
+{
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), isAsciiHexDigit);
+}
+
+bool isNumber(QStringView text)
+{
+    return !text.isEmpty() && text.size() <= 19 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString resumableStem(const QString &key)
+{
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+    return partPrefix + QString::fromLatin1(hash.left(16).toHex()) + u'-';
+}
+
+// Removes a stale partial unless a download still holds it.
+void removeUnlocked(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(QFile::encodeName(path).constData());
+    ::close(fd);
+}
 } // namespace
 
 PartFile::PartFile(const QString &targetPath) : m_target(targetPath) {}
 
 PartFile::~PartFile()
 {
-    if (m_created && !m_committed) {
+    if (m_created && !m_committed && !m_kept) {
+        // Removed before the close, while a resumable partial is still locked.
+        QFile::remove(m_path);
         m_file.close();
-        QFile::remove(m_file.fileName());
     }
 }
 
@@ -37,24 +70,75 @@ bool PartFile::open()
     const QDir dir = QFileInfo(m_target).absoluteDir();
     // NewOnly never opens someone else's file; a clash of 128 random bits is only retried.
     for (int attempt = 0; attempt < 3 && !m_created; ++attempt) {
-        m_file.setFileName(dir.filePath(partName()));
+        m_path = dir.filePath(partName());
+        m_file.setFileName(m_path);
         m_created = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
     }
     return m_created;
+}
+
+bool PartFile::openResumable(const QString &key, qint64 size, qint64 modified)
+{
+    if (m_created)
+        return false;
+    const QDir dir = QFileInfo(m_target).absoluteDir();
+    const QString name = resumablePartName(key, size, modified);
+    const QString stem = resumableStem(key);
+    const QStringList earlier =
+        dir.entryList({stem + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : earlier)
+        if (entry != name && isPartName(entry))
+            removeUnlocked(dir.filePath(entry));
+    // A stale-partial removal by another instance may unlink the file between our open and
+    // our lock; the lock then holds a file nobody can find, so it is opened once more.
+    for (int attempt = 0; attempt < 3 && !m_created; ++attempt)
+        m_created = openLocked(dir.filePath(name));
+    return m_created;
+}
+
+bool PartFile::openLocked(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    struct stat opened = {}, named = {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 ||
+        ::stat(encoded.constData(), &named) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (!m_file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    m_path = path;
+    m_offset = opened.st_size;
+    return m_file.seek(m_offset);
+}
+
+bool PartFile::restart()
+{
+    if (!m_created || !m_file.resize(0) || !m_file.seek(0))
+        return false;
+    m_offset = 0;
+    return true;
 }
 
 bool PartFile::commit()
 {
     if (!m_created || m_committed)
         return false;
-    m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         return false;
+    // Renamed while still open, so a resumable partial stays locked until it is the target.
     // std::filesystem::rename replaces an existing target atomically; QFile::rename refuses to.
     std::error_code error;
-    std::filesystem::rename(QFileInfo(m_file.fileName()).filesystemAbsoluteFilePath(),
+    std::filesystem::rename(QFileInfo(m_path).filesystemAbsoluteFilePath(),
                             QFileInfo(m_target).filesystemAbsoluteFilePath(), error);
-    m_committed = !error;
+    m_file.close();
+    m_committed = !error && m_file.error() == QFileDevice::NoError;
     return m_committed;
 }
 
@@ -65,7 +149,7 @@ PartFile::NewCommit PartFile::commitNew()
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         return NewCommit::Failed;
-    const QByteArray from = QFile::encodeName(QFileInfo(m_file.fileName()).absoluteFilePath());
+    const QByteArray from = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
     const QByteArray to = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
     // The kernel checks and renames in one step; a file system that cannot gets a hard
     // link, which fails on an existing target just as well.
@@ -91,13 +175,23 @@ QString PartFile::partName()
            QString::number(bits[1], 16).rightJustified(16, u'0');
 }
 
+QString PartFile::resumablePartName(const QString &key, qint64 size, qint64 modified)
+{
+    // The server's size and time sit in the name rather than in a file beside it: one file
+    // cannot hold bytes of one version and a record of another, and it is created whole.
+    return resumableStem(key) + QString::number(size) + u'-' + QString::number(modified);
+}
+
 bool PartFile::isPartName(const QString &name)
 {
-    // Exactly what partName() makes, so a sweep never takes a file somebody named alike.
-    if (!name.startsWith(partPrefix) || name.size() != partPrefix.size() + 32)
+    // Exactly what partName() or resumablePartName() make, so a sweep never takes a file
+    // somebody named alike.
+    if (!name.startsWith(partPrefix))
         return false;
-    for (qsizetype i = partPrefix.size(); i < name.size(); ++i)
-        if (!isAsciiHexDigit(name.at(i)))
-            return false;
-    return true;
+    const QStringView rest = QStringView(name).mid(partPrefix.size());
+    if (rest.size() == 32)
+        return isHexRun(rest);
+    const QList<QStringView> parts = rest.split(u'-');
+    return parts.size() == 3 && isHexRun(parts.at(0)) && isNumber(parts.at(1)) &&
+           isNumber(parts.at(2));
 }

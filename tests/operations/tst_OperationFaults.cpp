@@ -180,7 +180,7 @@ private slots:
         QVERIFY2(last.text.startsWith(u"下载失败："_s), qPrintable(last.text));
         QCOMPARE(last.icon, MessageIcon::Critical);
         QCOMPARE(rig().window.calls, during ? TransferCalls : NoTransferCalls);
-        QCOMPARE(entriesOf(rig().downloadFolder()), QStringList{u"film.flv"_s});
+        QCOMPARE(realNames(rig().downloadFolder()), QStringList{u"film.flv"_s});
         QCOMPARE(readBytes(local), QByteArray("the earlier copy"));
 
         restartServer();

@@ -195,7 +195,7 @@ void FtpStoreFaultsTest::serverKilledDuringTransfer()
     const QString target = workPath(u"earlier.flv"_s);
     QVERIFY(writeBytes(target, "earlier"));
     const QStringList rootBefore = realNames(server.root());
-    const QStringList workBefore = entriesOf(m_work.path());
+    const QStringList workBefore = realNames(m_work.path());
 
     const TransferControl killer = onFirstBytes([&server] { server.stop(); });
     const Status failed = upload ? store.put(source, u"film.flv"_s, killer)
@@ -203,9 +203,10 @@ void FtpStoreFaultsTest::serverKilledDuringTransfer()
     QVERIFY(!server.isRunning());
     QVERIFY(!failed.ok());
     QCOMPARE(storeErrorOf(failed.failure()), StoreError::ConnectionLost);
-    // Nothing half-done under a real name, on either side; the earlier file is untouched.
+    // Nothing half-done under a real name, on either side (a partial may wait under a part
+    // name to be continued); the earlier file is untouched.
     QCOMPARE(realNames(server.root()), rootBefore);
-    QCOMPARE(entriesOf(m_work.path()), workBefore);
+    QCOMPARE(realNames(m_work.path()), workBefore);
     QCOMPARE(readBytes(target), "earlier");
 
     QVERIFY2(server.start(), qPrintable(server.errorString()));
@@ -235,7 +236,7 @@ void FtpStoreFaultsTest::frozenServerTimesOut()
     const QString target = workPath(u"earlier.flv"_s);
     QVERIFY(writeBytes(target, "earlier"));
     const QStringList rootBefore = realNames(server.root());
-    const QStringList workBefore = entriesOf(m_work.path());
+    const QStringList workBefore = realNames(m_work.path());
 
     const TransferControl freezer = onFirstBytes([&server] { QVERIFY(server.pause()); });
     const Status failed = upload ? store.put(source, u"film.flv"_s, freezer)
@@ -243,7 +244,7 @@ void FtpStoreFaultsTest::frozenServerTimesOut()
     QVERIFY(server.resume());
     QCOMPARE(storeErrorOf(failed.failure()), StoreError::TimedOut);
     QCOMPARE(realNames(server.root()), rootBefore);
-    QCOMPARE(entriesOf(m_work.path()), workBefore);
+    QCOMPARE(realNames(m_work.path()), workBefore);
     QCOMPARE(readBytes(target), "earlier");
 }
 
