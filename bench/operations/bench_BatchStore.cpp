@@ -3,7 +3,8 @@
 // real transfer runner and busy window, against `curl -T "{a,b,...}"` storing the same
 // files on one connection; same loopback pyftpdlib server, active mode for both,
 // alternating, medians. While ours runs, a window repaints every frame and the longest
-// gap between its paints is kept: a frozen window shows there.
+// gap between its paints is kept: a frozen window shows there. A third column runs the
+// store's own exists test and put alone, to tell what the window and the records add.
 //
 //   bench_batch_store [rounds, default 3]
 
@@ -88,7 +89,7 @@ QStringList makeFiles(const QString &folder, int count, qint64 size)
     for (int i = 0; i < count; ++i) {
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
                                               block.size() / 4);
-        const QString path = QDir(folder).filePath(u"课件%1.bin"_s.arg(i, 3, 10, u'0'));
+        const QString path = QDir(folder).filePath(u"课件%1.bin"_s.arg(i, 3, 10, QChar(u'0')));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(block) != block.size())
             return {};
@@ -154,14 +155,26 @@ int main(int argc, char **argv)
             names << QFileInfo(path).fileName();
         const QString curlSet = u"{"_s + paths.join(u',') + u"}"_s;
 
-        std::vector<double> ours, theirs;
+        std::vector<double> ours, theirs, bare;
         double longestGap = 0;
         for (int round = 0; round < rounds; ++round) {
-            for (int turn = 0; turn < 2; ++turn) {
+            for (int turn = 0; turn < 3; ++turn) {
                 for (const QString &name : names)
                     root.remove(name);
                 QElapsedTimer timer;
-                if ((round + turn) % 2 == 0) {
+                if ((round + turn) % 3 == 2) {
+                    // The store's own steps alone, on this thread: no window, no records.
+                    timer.start();
+                    for (qsizetype i = 0; i < paths.size(); ++i) {
+                        const Outcome<bool> taken = store.exists(names.at(i));
+                        if (!taken || taken.value() || !store.put(paths.at(i), names.at(i), {})) {
+                            std::fprintf(stderr, "bare store failed\n");
+                            return 1;
+                        }
+                    }
+                    store.close();
+                    bare.push_back(double(timer.nsecsElapsed()) / 1e9);
+                } else if ((round + turn) % 3 == 0) {
                     db.exec(u"DELETE FROM lbname"_s);
                     prompter.clear();
                     prompter.answerFiles(paths);
@@ -199,9 +212,11 @@ int main(int argc, char **argv)
             }
         }
         std::printf("%3d files of %6lld KiB: ours %7.2f s   curl -T one connection %7.2f s   "
-                    "ratio %.2f   longest gap between paints %.1f ms\n",
+                    "ratio %.2f   longest gap between paints %.1f ms\n"
+                    "                        the store's exists and put alone %7.2f s   ratio %.2f\n",
                     batch.count, static_cast<long long>(batch.size / kib), median(ours),
-                    median(theirs), median(ours) / median(theirs), longestGap);
+                    median(theirs), median(ours) / median(theirs), longestGap, median(bare),
+                    median(bare) / median(theirs));
     }
     return 0;
 }

@@ -26,6 +26,9 @@ Q_LOGGING_CATEGORY(lcFtpStore, "vat.store.ftp")
 
 // Upload temporaries younger than this may belong to an upload still running.
 constexpr qint64 temporaryLifetimeSec = 24 * 60 * 60;
+// Uploads smaller than this start over when broken off: sending them again costs less
+// than keeping their journal entry on every store.
+constexpr qint64 resumeWorthFrom = 4 * 1024 * 1024;
 // The sweep runs inside the first operation: where data connections hang (a firewall
 // against active mode), it gives up soon and the operation goes on.
 constexpr int sweepTimeoutSec = 10;
@@ -75,6 +78,57 @@ QString FtpFileStore::storeId() const
     return m_config.user + u'@' + m_config.host + u':' + QString::number(m_config.port);
 }
 
+namespace {
+// Kept connections at most; more calls at once than this open their own.
+constexpr std::size_t keptConnections = 2;
+// How long closing a kept connection waits for the server's goodbye.
+constexpr long goodbyeTimeoutSec = 2;
+} // namespace
+
+FtpFileStore::Lease::Lease(FtpFileStore &store) : m_store(store)
+{
+    {
+        const std::lock_guard lock(store.m_mutex);
+        if (!store.m_idle.empty()) {
+            m_connection = std::move(store.m_idle.back());
+            store.m_idle.pop_back();
+        }
+    }
+    if (!m_connection)
+        m_connection = std::make_unique<CurlEasy>();
+}
+
+FtpFileStore::Lease::~Lease()
+{
+    if (!*m_connection)
+        return;
+    // Kept or dropped here, a connection is closed later with a QUIT that waits for the
+    // server's answer: never long.
+    curl_easy_setopt(m_connection->get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, goodbyeTimeoutSec);
+    // The call's reset gave the handle back libcurl's default, signals for its timeouts;
+    // a handle closed on another thread must not send the process a SIGALRM.
+    curl_easy_setopt(m_connection->get(), CURLOPT_NOSIGNAL, 1L);
+    if (!m_keep)
+        return;
+    // libcurl checks a kept connection before it reuses it, and does not reuse one idle
+    // for more than two minutes; a server that went away meanwhile costs a new login.
+    const std::lock_guard lock(m_store.m_mutex);
+    if (m_store.m_idle.size() < keptConnections)
+        m_store.m_idle.push_back(std::move(m_connection));
+}
+
+void FtpFileStore::close()
+{
+    std::vector<std::unique_ptr<CurlEasy>> idle;
+    {
+        const std::lock_guard lock(m_mutex);
+        idle.swap(m_idle);
+    }
+    // Each sends QUIT and waits for the answer, a round trip; a server that stopped
+    // answering holds it goodbyeTimeoutSec at most.
+    idle.clear();
+}
+
 Status FtpFileStore::checkSettings() const
 {
     QUrl url;
@@ -117,12 +171,14 @@ Failure FtpFileStore::failureOf(const FtpCall &call, int curlCode, const QString
 Outcome<bool> FtpFileStore::askFeatures()
 {
     // FEAT is optional: a server that does not know it announces nothing.
-    FtpCall call(m_config, urlOf({}));
+    Lease connection(*this);
+    FtpCall call(m_config, urlOf({}), connection.get());
     call.probeOnly();
     call.addCommand("*FEAT");
     const CURLcode code = call.perform();
     if (code != CURLE_OK)
         return failureOf(call, code, {});
+    connection.keep();
     const std::lock_guard lock(m_mutex);
     m_utf8 = call.announcedUtf8();
     m_digest = digestOf(call.features());
@@ -300,7 +356,11 @@ Outcome<bool> FtpFileStore::exists(const QString &name)
     const Outcome<QByteArray> wire = checkedWireName(name);
     if (!wire)
         return wire.failure();
-    return existsOn(nullptr, name, wire.value());
+    Lease connection(*this);
+    Outcome<bool> found = existsOn(connection.get(), name, wire.value());
+    if (found)
+        connection.keep();
+    return found;
 }
 
 Outcome<bool> FtpFileStore::existsOn(CurlEasy *connection, const QString &name,
@@ -398,7 +458,8 @@ Status FtpFileStore::upload(const QString &localPath, const QString &name,
 
     // Upload under a temporary name and rename only once the server has confirmed every
     // byte; a broken upload never sits under the real name. All on one connection.
-    CurlEasy connection;
+    Lease lease(*this);
+    CurlEasy &connection = *lease;
     // A new file may continue the temporary its broken-off upload left; a replace is a
     // document saved back, small enough to send again.
     const ResumeJournal::Key key{storeId(),
@@ -408,7 +469,8 @@ Status FtpFileStore::upload(const QString &localPath, const QString &name,
                                  info.lastModified().toMSecsSinceEpoch(),
                                  name};
     std::unique_ptr<QLockFile> claim;
-    if (taken == Taken::Refuse && m_journal)
+    // A small file is sent again sooner than its journal entry is written.
+    if (taken == Taken::Refuse && m_journal && size >= resumeWorthFrom)
         claim = m_journal->claim(key);
     QByteArray part;
     qint64 offset = 0;
@@ -482,6 +544,7 @@ Status FtpFileStore::upload(const QString &localPath, const QString &name,
     }
     if (claim)
         m_journal->forget(key);
+    lease.keep();
     return {};
 }
 
@@ -512,7 +575,8 @@ Status FtpFileStore::get(const QString &name, const QString &localPath,
         return wire.failure();
     // What the server says of the file decides whether a partial left beside the target
     // is of this very file; one connection for the question and the transfer.
-    CurlEasy connection;
+    Lease lease(*this);
+    CurlEasy &connection = *lease;
     FtpCall probe(m_config, urlOf(wire.value()), &connection);
     prepare(probe);
     probe.askModificationTime();
@@ -555,6 +619,7 @@ Status FtpFileStore::get(const QString &name, const QString &localPath,
     }
     if (!fetched.value())
         return storeFailure(StoreError::ConnectionLost, StoreMessages::connectionLost());
+    lease.keep();
     if (!part.commit())
         return storeFailure(StoreError::LocalWriteFailed,
                             StoreMessages::localWriteFailed(localPath));
@@ -566,13 +631,16 @@ Status FtpFileStore::remove(const QString &name)
     const Outcome<QByteArray> wire = checkedWireName(name);
     if (!wire)
         return wire.failure();
-    FtpCall call(m_config, urlOf({}));
+    Lease connection(*this);
+    FtpCall call(m_config, urlOf({}), connection.get());
     prepare(call);
     call.probeOnly();
     call.addCommand(command("DELE", wire.value()));
     const CURLcode code = call.perform();
-    if (code == CURLE_OK)
+    if (code == CURLE_OK) {
+        connection.keep();
         return {};
+    }
     if (code == CURLE_QUOTE_ERROR && call.reply() == 550) {
         // 550 says "missing" and "not allowed" alike; only a look tells a gone file.
         const Outcome<bool> present = existsOn(nullptr, name, wire.value());
@@ -594,14 +662,17 @@ Status FtpFileStore::rename(const QString &oldName, const QString &newName)
     if (!newWire)
         return newWire.failure();
 
-    FtpCall call(m_config, urlOf({}));
+    Lease connection(*this);
+    FtpCall call(m_config, urlOf({}), connection.get());
     prepare(call);
     call.probeOnly();
     call.addCommand(command("RNFR", oldWire.value()));
     call.addCommand(command("RNTO", newWire.value()));
     const CURLcode code = call.perform();
-    if (code == CURLE_OK)
+    if (code == CURLE_OK) {
+        connection.keep();
         return {};
+    }
     // 350 is the answer to an accepted RNFR: without it, the old name was not found, or
     // may not be renamed; only a look tells which.
     if (code == CURLE_QUOTE_ERROR && call.reply() == 550 && !call.sawReply(350)) {

@@ -4,10 +4,12 @@
 // through a proxy. Names go out in UTF-8 when the server announces it, else in the
 // configured code page.
 //
-// Every call opens its own libcurl handle and connection and the settings are fixed at
-// construction, so one store may serve calls on several threads at once; a call runs
-// to its end on the thread that made it. What the store learns (the server's name
-// encoding, the sweep of old temporaries) is shared under a lock.
+// Every call has a libcurl handle and connection of its own while it runs, and the
+// settings are fixed at construction, so one store may serve calls on several threads at
+// once; a call runs to its end on the thread that made it. A call that went well leaves
+// its logged-in connection for the next one (a batch of files logs in once) until
+// close(). What the store learns (the server's name encoding, the sweep of old
+// temporaries) and the kept connections are shared under a lock.
 
 #include "store/FileStore.h"
 #include "store/FtpStoreConfig.h"
@@ -18,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class CurlEasy;
 class FtpCall;
@@ -34,8 +37,8 @@ public:
     // Checks the settings and logs in once, so a refused login shows at the first step.
     // The first open of a store also removes our upload temporaries older than a day.
     Status open() override;
-    // Nothing to release: no connection outlives a call.
-    void close() override {}
+    // Ends the connections kept between calls.
+    void close() override;
 
     Outcome<bool> exists(const QString &name) override;
     Status get(const QString &name, const QString &localPath,
@@ -48,6 +51,26 @@ protected:
                   const TransferControl &control, Taken taken) override;
 
 private:
+    // A logged-in connection taken from those kept between calls, so the calls of one
+    // operation (a batch stores many files) log in once. It goes back only when its call
+    // went well; a connection in doubt is dropped.
+    class Lease
+    {
+    public:
+        explicit Lease(FtpFileStore &store);
+        ~Lease();
+        Lease(const Lease &) = delete;
+        Lease &operator=(const Lease &) = delete;
+        CurlEasy *get() const { return m_connection.get(); }
+        CurlEasy &operator*() const { return *m_connection; }
+        void keep() { m_keep = true; }
+
+    private:
+        FtpFileStore &m_store;
+        std::unique_ptr<CurlEasy> m_connection;
+        bool m_keep = false;
+    };
+
     Status checkSettings() const;
     QByteArray urlOf(const QByteArray &wireName) const;
     QString server() const;
@@ -97,4 +120,5 @@ private:
     std::optional<bool> m_utf8; // what FEAT said; unknown until asked
     Digest m_digest;
     bool m_swept = false;
+    std::vector<std::unique_ptr<CurlEasy>> m_idle; // kept connections, under m_mutex
 };
