@@ -9,7 +9,7 @@
 std::unique_ptr<FileStore> makeFileStore(const Settings &settings)
 {
     if (settings.embedded())
-        return std::make_unique<LocalFileStore>(settings.StoreDir);
+        return std::make_unique<LocalFileStore>(settings.StoreDir, settings.AccountName);
     FtpStoreConfig config;
     config.host = settings.ServerHost;
     config.port = settings.FtpPort;

@@ -7,15 +7,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 namespace {
+Q_LOGGING_CATEGORY(lcLocalStore, "vat.store.local")
+
 constexpr qint64 chunkSize = 1024 * 1024;
+// An unfinished upload older than this starts over, as on the FTP store.
+constexpr qint64 uploadPartLifetimeSec = 24 * 60 * 60;
 
 enum class CopyEnd
 {
@@ -25,13 +32,14 @@ enum class CopyEnd
     WriteFailed
 };
 
-// Streams in fixed chunks, so memory stays flat whatever the file's size.
+// Streams in fixed chunks from where both files stand, so memory stays flat whatever the
+// file's size; a continued copy reports what was there already as done.
 CopyEnd copyStream(QFile &from, QFile &to, const TransferControl &control, int &writeErrno)
 {
     std::vector<char> buffer(chunkSize);
     const qint64 total = from.size();
-    qint64 done = 0;
-    control.report(0, total);
+    qint64 done = from.pos();
+    control.report(done, total);
     for (;;) {
         if (control.cancelRequested())
             return CopyEnd::Cancelled;
@@ -50,6 +58,63 @@ CopyEnd copyStream(QFile &from, QFile &to, const TransferControl &control, int &
     }
 }
 
+// Both files read back from their start: whether the continued copy holds the source.
+bool sameBytes(const QString &path, QFile &source)
+{
+    QFile copy(path);
+    if (!copy.open(QIODevice::ReadOnly) || !source.seek(0) || copy.size() != source.size())
+        return false;
+    std::vector<char> a(chunkSize), b(chunkSize);
+    for (;;) {
+        const qint64 n = source.read(a.data(), chunkSize);
+        if (n < 0 || copy.read(b.data(), n) != n)
+            return false;
+        if (n == 0)
+            return true;
+        if (std::memcmp(a.data(), b.data(), std::size_t(n)) != 0)
+            return false;
+    }
+}
+
+// Opens the partial the last copy of this source left, or a fresh one; a partial longer
+// than the source, or (with maxAgeSec) left too long ago, starts over. Positions the source
+// where the partial ends.
+bool openPart(PartFile &part, const QString &key, QFile &source, qint64 maxAgeSec = 0)
+{
+    const QFileInfo info(source.fileName());
+    const bool resumable =
+        part.openResumable(key, info.size(), info.lastModified().toSecsSinceEpoch());
+    if (!resumable)
+        return part.open() && source.seek(0);
+    qint64 offset = part.resumeOffset();
+    const QDateTime left = QFileInfo(part.path()).lastModified();
+    if (offset > info.size() ||
+        (maxAgeSec > 0 && left.secsTo(QDateTime::currentDateTime()) > maxAgeSec)) {
+        if (!part.restart())
+            return false;
+        offset = 0;
+    }
+    if (offset > 0)
+        qCInfo(lcLocalStore) << "continuing the copy of" << source.fileName() << "at byte"
+                             << offset << "of" << info.size();
+    return source.seek(offset);
+}
+
+// After a continued copy, the bytes are read back; a copy that differs goes again, whole.
+CopyEnd copyChecked(QFile &source, PartFile &part, const TransferControl &control,
+                    int &writeErrno)
+{
+    const bool continued = source.pos() > 0;
+    CopyEnd end = copyStream(source, part.file(), control, writeErrno);
+    if (end != CopyEnd::Done || !continued || sameBytes(part.path(), source))
+        return end;
+    qCWarning(lcLocalStore) << "the continued copy of" << source.fileName()
+                            << "differs; copying it whole";
+    if (!part.restart() || !source.seek(0))
+        return CopyEnd::WriteFailed;
+    return copyStream(source, part.file(), control, writeErrno);
+}
+
 bool noRoomLeft(int error)
 {
 #ifdef EDQUOT
@@ -60,7 +125,10 @@ bool noRoomLeft(int error)
 }
 } // namespace
 
-LocalFileStore::LocalFileStore(QString folder) : m_folder(std::move(folder)) {}
+LocalFileStore::LocalFileStore(QString folder, QString account)
+    : m_folder(std::move(folder)), m_account(std::move(account))
+{
+}
 
 Status LocalFileStore::open()
 {
@@ -110,16 +178,26 @@ Status LocalFileStore::upload(const QString &localPath, const QString &name,
     if (!QFileInfo(localPath).isFile() || !source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return storeFailure(StoreError::LocalReadFailed, StoreMessages::localReadFailed(localPath));
     PartFile part(pathOf(name));
-    if (!part.open())
+    // A new file may continue what this teacher's cut-short copy of it left; a replace is
+    // a document saved back, small enough to copy again.
+    const QString key =
+        m_account + u'\n' + QFileInfo(localPath).absoluteFilePath() + u'\n' + name;
+    const bool opened = taken == Taken::Refuse
+                            ? openPart(part, key, source, uploadPartLifetimeSec)
+                            : part.open();
+    if (!opened)
         return storeFailure(StoreError::Refused, StoreMessages::refused(name));
 
     int writeErrno = 0;
-    switch (copyStream(source, part.file(), control, writeErrno)) {
+    switch (copyChecked(source, part, control, writeErrno)) {
     case CopyEnd::Cancelled:
         return storeFailure(StoreError::Cancelled, StoreMessages::cancelled());
     case CopyEnd::ReadFailed:
         return storeFailure(StoreError::LocalReadFailed, StoreMessages::localReadFailed(localPath));
     case CopyEnd::WriteFailed:
+        // The store's folder went away or filled up: what arrived waits for the next try.
+        if (taken == Taken::Refuse)
+            part.keep();
         if (noRoomLeft(writeErrno))
             return storeFailure(StoreError::StoreFull, StoreMessages::storeFull());
         return storeFailure(StoreError::Refused, StoreMessages::refused(name));
@@ -157,15 +235,17 @@ Status LocalFileStore::get(const QString &name, const QString &localPath,
     if (!QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return storeFailure(StoreError::Refused, StoreMessages::refused(name));
     PartFile part(localPath);
-    if (!part.open())
+    if (!openPart(part, name + u'\n' + QFileInfo(localPath).fileName(), source))
         return storeFailure(StoreError::LocalWriteFailed,
                             StoreMessages::localWriteFailed(localPath));
 
     int writeErrno = 0;
-    switch (copyStream(source, part.file(), control, writeErrno)) {
+    switch (copyChecked(source, part, control, writeErrno)) {
     case CopyEnd::Cancelled:
         return storeFailure(StoreError::Cancelled, StoreMessages::cancelled());
     case CopyEnd::ReadFailed:
+        // The store's folder went away: what arrived waits for the next download.
+        part.keep();
         return storeFailure(StoreError::Refused, StoreMessages::refused(name));
     case CopyEnd::WriteFailed:
         return storeFailure(StoreError::LocalWriteFailed,

@@ -5,6 +5,7 @@
 #include "StoreTestFiles.h"
 #include "fixtures/ftp/FtpServerFixture.h"
 #include "store/FtpFileStore.h"
+#include "store/LocalFileStore.h"
 #include "store/PartFile.h"
 #include "store/StoreError.h"
 
@@ -104,6 +105,8 @@ private slots:
     void temporaryNotOursOrOldIsNotContinued();
     void cancelLeavesNothingToContinue_data();
     void cancelLeavesNothingToContinue();
+    void localCopyLeftByAnEndedProgramContinues_data();
+    void localCopyLeftByAnEndedProgramContinues();
 
 private:
     FtpStoreConfig configFor(const FtpServerFixture &server, const QString &account = u"alice"_s) const
@@ -345,6 +348,60 @@ void StoreResumeTest::cancelLeavesNothingToContinue()
     const QString log = server.commandLog().mid(logBefore);
     QVERIFY(!log.contains(u"APPE "_s));
     QCOMPARE(largestRest(log), 0);
+}
+
+
+// The embedded default's store is a folder: a copy cut short (the program ended, the
+// share went away) leaves its partial, which the next copy continues and reads back.
+void StoreResumeTest::localCopyLeftByAnEndedProgramContinues_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<bool>("corrupt");
+    QTest::addColumn<QString>("account"); // whose upload left the partial
+    QTest::addColumn<bool>("continued");
+    QTest::newRow("get") << false << false << u"alice"_s << true;
+    QTest::newRow("put") << true << false << u"alice"_s << true;
+    QTest::newRow("get, partial differs") << false << true << u"alice"_s << true;
+    QTest::newRow("put, partial differs") << true << true << u"alice"_s << true;
+    QTest::newRow("put, another teacher's partial") << true << false << u"bob"_s << false;
+}
+
+void StoreResumeTest::localCopyLeftByAnEndedProgramContinues()
+{
+    QFETCH(bool, upload);
+    QFETCH(bool, corrupt);
+    QFETCH(QString, account);
+    QFETCH(bool, continued);
+    const QString folder = m_work->filePath(u"store"_s);
+    QVERIFY(QDir().mkpath(folder));
+    LocalFileStore store(folder, u"alice"_s);
+    const QString storedPath = QDir(folder).filePath(stored);
+    if (!upload)
+        QVERIFY(QFile::copy(m_source, storedPath));
+
+    // What the ended copy left: the first bytes of its source under the partial's name.
+    const QString from = upload ? m_source : storedPath;
+    const QFileInfo source(from);
+    const QString key = upload ? QString(account + u'\n' + source.absoluteFilePath() + u'\n' + stored)
+                               : QString(stored + u'\n' + QFileInfo(m_target).fileName());
+    const QString partFolder = upload ? folder : m_work->path();
+    const QString partial = QDir(partFolder).filePath(PartFile::resumablePartName(
+        key, source.size(), source.lastModified().toSecsSinceEpoch()));
+    const qint64 left = 2 * mib + 17;
+    QVERIFY(writeBytes(partial, readBytes(from).left(left)));
+    if (corrupt)
+        QVERIFY(corruptMiddle(partial));
+
+    Reports reports;
+    const Status copied = upload ? store.put(m_source, stored, recording(reports))
+                                 : store.get(stored, m_target, recording(reports));
+
+    QVERIFY2(copied.ok(), qPrintable(copied.message()));
+    QCOMPARE(digestOf(upload ? storedPath : m_target), digestOf(m_source));
+    QVERIFY(!reports.empty());
+    QCOMPARE(reports.front(), std::make_pair(continued ? left : qint64(0), fileSize));
+    // Continued and read back, or not ours and left alone: nothing of ours stays behind.
+    QCOMPARE(partsIn(partFolder), continued ? QStringList() : QStringList{QFileInfo(partial).fileName()});
 }
 
 QTEST_GUILESS_MAIN(StoreResumeTest)
