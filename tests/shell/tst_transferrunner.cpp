@@ -6,6 +6,7 @@
 #include "store/TransferControl.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,8 @@ private slots:
     void windowKeepsWorkingAndShowsProgress();
     void cancelButtonStopsTheTransfer();
     void onlyTheTextShows();
+    void stepLineFitsTheWindow_data();
+    void stepLineFitsTheWindow();
     void progressText_data();
     void progressText();
 };
@@ -116,6 +119,42 @@ void TestTransferRunner::onlyTheTextShows()
     QVERIFY2(titleShown > titleArea / 50, "the text shows");
     QVERIFY2(titleShown < titleArea / 2, "only the glyphs show");
     QVERIFY(visible.intersects(button));
+}
+
+void TestTransferRunner::stepLineFitsTheWindow_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("short name") << u"已存储 3 / 20 个文件，正在传送：练习.doc"_s << true;
+    QTest::newRow("long name")
+        << u"已存储 3 / 20 个文件，正在传送：第三单元 古诗两首 第一课时 教学设计与课堂练习（修订稿）.doc"_s
+        << false;
+}
+
+void TestTransferRunner::stepLineFitsTheWindow()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, whole);
+    ForBar bar;
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    bar.setCancellable(true);
+    bar.setStep(step);
+    bar.setProgress(3 * 1048576, 20 * 1048576);
+    const auto *line = bar.findChild<QLabel *>(u"Step"_s);
+    QVERIFY(line && line->isVisible());
+    QVERIFY(line->geometry().right() < bar.width());
+    QVERIFY(line->fontMetrics().horizontalAdvance(bar.stepText()) <= line->width());
+    if (whole) {
+        QCOMPARE(bar.stepText(), step);
+    } else {
+        QVERIFY(bar.stepText().startsWith(u"已存储 3 / 20 个文件，正在传送：第三单元"_s));
+        QVERIFY(bar.stepText().endsWith(u".doc"_s));
+        QVERIFY(bar.stepText().contains(u'…'));
+    }
+    QVERIFY(bar.mask().intersects(line->geometry()));
+    bar.setStep({});
+    QVERIFY(!line->isVisible());
 }
 
 void TestTransferRunner::progressText_data()

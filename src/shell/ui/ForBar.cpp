@@ -3,12 +3,15 @@
 #include "shell/layout/MainWindowLayout.h"
 
 #include <QBitmap>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -142,7 +145,16 @@ void ForBar::setCancellable(bool cancellable)
 
 void ForBar::setStep(const QString &step)
 {
-    m_step->setText(step);
+    // The window is as wide as its title: a long file name (after the "：") gives up its
+    // middle, so what is said in front and the name's kind at the end both stay.
+    const int room = width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
+    const QFontMetrics metrics = m_step->fontMetrics();
+    const qsizetype colon = step.indexOf(u'：');
+    const QString said = colon < 0 ? QString() : step.left(colon + 1);
+    const QString name = step.mid(said.size());
+    m_step->setText(said + metrics.elidedText(name, Qt::ElideMiddle,
+                                              std::max(0, room - metrics.horizontalAdvance(said))));
+    m_step->setToolTip(step);
     m_step->setVisible(!step.isEmpty());
     adjustSize();
     updateMask();
