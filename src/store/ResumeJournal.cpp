@@ -1,5 +1,7 @@
 #include "store/ResumeJournal.h"
 
+#include "store/PartFile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -83,8 +85,9 @@ std::optional<QString> ResumeJournal::find(const Key &key) const
     const QJsonObject entry = readAll(m_path).value(idOf(key)).toObject();
     if (entry.isEmpty() || expired(entry, QDateTime::currentSecsSinceEpoch()))
         return std::nullopt;
+    // The name goes into FTP commands: only a temporary's own shape, never a line break.
     const QString temporary = entry.value(u"temporary"_s).toString();
-    if (temporary.isEmpty())
+    if (!PartFile::isPartName(temporary))
         return std::nullopt;
     return temporary;
 }
