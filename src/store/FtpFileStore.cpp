@@ -329,7 +329,8 @@ void FtpFileStore::sweepTemporaries()
     FtpStoreConfig config = m_config;
     config.connectTimeoutSec = std::min(config.connectTimeoutSec, sweepTimeoutSec);
     config.stallTimeoutSec = std::min(config.stallTimeoutSec, sweepTimeoutSec);
-    CurlEasy connection;
+    Lease lease(*this);
+    CurlEasy &connection = *lease;
     FtpCall list(config, urlOf({}), &connection);
     prepare(list);
     list.listNames();
@@ -337,6 +338,7 @@ void FtpFileStore::sweepTemporaries()
         qCWarning(lcFtpStore) << "could not list the store for old temporaries: curl" << code;
         return;
     }
+    lease.keep();
     const qint64 cutoff = QDateTime::currentSecsSinceEpoch() - temporaryLifetimeSec;
     for (const QByteArray &name : list.names()) {
         if (!PartFile::isPartName(QString::fromLatin1(name)))

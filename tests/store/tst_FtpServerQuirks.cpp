@@ -92,6 +92,7 @@ private slots:
     void oldTemporariesAreRemovedOnOpen_data();
     void oldTemporariesAreRemovedOnOpen();
     void temporariesAreSweptOncePerStore();
+    void callsOfOneOperationLogInOnce();
 
 private:
     QString workPath(const QString &name) const { return QDir(m_work.path()).filePath(name); }
@@ -340,6 +341,40 @@ void FtpServerQuirksTest::temporariesAreSweptOncePerStore()
     QVERIFY(store.open().ok());
     QVERIFY(QFileInfo::exists(second));
     QCOMPARE(server.commandLog().count(u"<- NLST"_s), 1);
+}
+
+// A batch stores many files: the calls between open() and close() share one login, and
+// one broken by a server that went away is not kept for the next.
+void FtpServerQuirksTest::callsOfOneOperationLogInOnce()
+{
+    FtpServerFixture server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const QString local = QDir(m_work.path()).filePath(u"lesson.doc"_s);
+    QVERIFY(writeBytes(local, "lesson"));
+    FtpFileStore store(configFor(server));
+    const auto logins = [&server] { return server.commandLog().count(u"<- USER "_s); };
+
+    QVERIFY(store.open().ok());
+    for (const QString &name : {u"a.doc"_s, u"b.doc"_s, u"c.doc"_s}) {
+        const Outcome<bool> taken = store.exists(name);
+        QVERIFY(taken && !taken.value());
+        QVERIFY(store.put(local, name, {}).ok());
+    }
+    QVERIFY(store.rename(u"c.doc"_s, u"d.doc"_s).ok());
+    QVERIFY(store.remove(u"d.doc"_s).ok());
+    QCOMPARE(logins(), 1);
+    store.close();
+    // The one kept connection says goodbye (the fixture's own look never logs in).
+    QTRY_COMPARE(server.commandLog().count(u"[teacher] <- QUIT"_s), 1);
+
+    // After close() the next call logs in anew; a server gone meanwhile is only a failure.
+    QVERIFY(store.exists(u"a.doc"_s).value());
+    QCOMPARE(logins(), 2);
+    server.stop();
+    QVERIFY(!store.exists(u"a.doc"_s));
+    QVERIFY(server.restart());
+    const Outcome<bool> again = store.exists(u"a.doc"_s);
+    QVERIFY2(again && again.value(), qPrintable(again ? QString() : again.message()));
 }
 
 QTEST_GUILESS_MAIN(FtpServerQuirksTest)
