@@ -67,9 +67,12 @@ int BatchStore::run(const QStringList &localPaths, int startTime)
         batchBytes += local.size();
     }
 
-    c.window.showBusy();
+    // Nothing left to send (every file missing or refused): no busy window, only the summary.
+    const bool sending = !items.isEmpty();
+    if (sending)
+        c.window.showBusy();
     QString stopReason;
-    if (!items.isEmpty()) {
+    if (sending) {
         if (Status opened = c.offWindow([&c] { return c.store.open(); }); !opened)
             stopReason = opened.message();
     }
@@ -129,9 +132,11 @@ int BatchStore::run(const QStringList &localPaths, int startTime)
         }
         summary.stored();
     }
-    c.store.close();
-    c.window.setBusyStep({});
-    c.window.hideBusy();
+    if (sending) {
+        c.store.close();
+        c.window.setBusyStep({});
+        c.window.hideBusy();
+    }
 
     c.tellCaptioned(summary.text(c.secondsSince(startTime)),
                     summary.allStored() ? MessageIcon::Information : MessageIcon::Warning);

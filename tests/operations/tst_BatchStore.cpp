@@ -221,6 +221,26 @@ private slots:
         QCOMPARE(rig().files().first().name, u"b.doc"_s);
     }
 
+    // Every file refused before it travels: only the summary, no busy window, nothing sent.
+    void batchWithNothingToSend()
+    {
+        const QString refused = picked(u"why?.doc"_s);
+        rig().prompter.answerFiles({refused, rig().work.path() + u"/picked/gone.doc"_s});
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(Shown::of(rig().prompter),
+                 (QStringList{Shown::fileAsked(),
+                              Shown::captioned(u"没有存储任何文件，以下 2 个文件都没有存储：\n"
+                                               u"why?.doc："_s +
+                                                   StoreMessages::nameWithReserved(u"why?.doc"_s) +
+                                                   u"\ngone.doc：没有可以传送的文件!\n此次存储耗时12秒！"_s,
+                                               MessageIcon::Warning)}));
+        QCOMPARE(rig().window.calls, (QStringList{u"minimize"_s, u"maximize"_s}));
+        QCOMPARE(entriesOf(rig().storeFolder), QStringList());
+        QCOMPARE(rig().window.note, u"第三单元"_s);
+    }
+
     // Dropped from the desktop: the folder checks first, a folder gives its files only.
     void dropStoresFilesAndTheFilesOfFolders_data()
     {
