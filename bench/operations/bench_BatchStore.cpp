@@ -11,19 +11,20 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "base/Clock.h"
-#include "fixtures/ftp/FtpServerFixture.h"
+#include "StoreTestFiles.h"
+#include "fixtures/ftp/FixtureStoreConfig.h"
 #include "operations/LibraryOperations.h"
 #include "shell/ui/ForBar.h"
 #include "shell/ui/TransferRunner.h"
 #include "store/FtpFileStore.h"
 #include "support/GapMeter.h"
+#include "support/Timing.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -84,24 +85,14 @@ private:
 QStringList makeFiles(const QString &folder, int count, qint64 size)
 {
     QDir().mkpath(folder);
-    QByteArray block(size, Qt::Uninitialized);
     QStringList paths;
     for (int i = 0; i < count; ++i) {
-        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
-                                              block.size() / 4);
         const QString path = QDir(folder).filePath(u"课件%1.bin"_s.arg(i, 3, 10, QChar(u'0')));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(block) != block.size())
+        if (!StoreTestFiles::writeRandomFile(path, size))
             return {};
         paths << path;
     }
     return paths;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct Batch
@@ -129,12 +120,7 @@ int main(int argc, char **argv)
     std::unique_ptr<LibraryConnection> connection = db.connect();
     if (!connection->ConnectLibrary())
         return 1;
-    FtpStoreConfig config;
-    config.host = server.host();
-    config.port = server.port();
-    config.user = server.user();
-    config.password = server.password();
-    FtpFileStore store(config);
+    FtpFileStore store(storeConfigFor(server));
     ScriptedPrompter prompter;
     SystemClock clock;
     BenchWindow window;
@@ -173,7 +159,7 @@ int main(int argc, char **argv)
                         }
                     }
                     store.close();
-                    bare.push_back(double(timer.nsecsElapsed()) / 1e9);
+                    bare.push_back(secondsOf(timer));
                 } else if ((round + turn) % 3 == 0) {
                     db.exec(u"DELETE FROM lbname"_s);
                     prompter.clear();
@@ -181,7 +167,7 @@ int main(int argc, char **argv)
                     gaps.reset();
                     timer.start();
                     operations.StoreFile();
-                    ours.push_back(double(timer.nsecsElapsed()) / 1e9);
+                    ours.push_back(secondsOf(timer));
                     longestGap = std::max(longestGap, gaps.longestMs());
                     const QString summary = prompter.texts().value(1);
                     if (!summary.contains(u"共存储 %1 个文件"_s.arg(batch.count))) {
@@ -201,7 +187,7 @@ int main(int argc, char **argv)
                                      curl.readAllStandardError().constData());
                         return 1;
                     }
-                    theirs.push_back(double(timer.nsecsElapsed()) / 1e9);
+                    theirs.push_back(secondsOf(timer));
                 }
                 for (const QString &name : names) {
                     if (QFileInfo(root.filePath(name)).size() != batch.size) {

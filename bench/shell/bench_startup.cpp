@@ -12,6 +12,7 @@
 #include "store/LocalFileStore.h"
 #include "viewer/KitWarmer.h"
 #include "viewer/document/OfficeKit.h"
+#include "support/Timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,12 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Rounds = 9;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The parent: fresh processes, with and without the warmer, alternating.
 int compare(const QString &program)

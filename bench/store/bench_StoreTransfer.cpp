@@ -4,8 +4,10 @@
 //
 //   bench_store_transfer [size in MiB, default 1024] [rounds, default 3]
 
-#include "fixtures/ftp/FtpServerFixture.h"
+#include "StoreTestFiles.h"
+#include "fixtures/ftp/FixtureStoreConfig.h"
 #include "store/FtpFileStore.h"
+#include "support/Timing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -37,28 +38,6 @@ qint64 peakMemoryKiB()
     return -1;
 }
 
-bool makeFile(const QString &path, qint64 size)
-{
-    // One random block repeated: nothing on the way compresses, and it is quick to write.
-    QByteArray block(16 * mib, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
-                                          block.size() / 4);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (qint64 left = size; left > 0; left -= block.size()) {
-        const qint64 n = std::min<qint64>(left, block.size());
-        if (file.write(block.constData(), n) != n)
-            return false;
-    }
-    return file.flush();
-}
-
-double seconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 double runCurl(const QStringList &arguments)
 {
     QProcess curl;
@@ -69,14 +48,9 @@ double runCurl(const QStringList &arguments)
         std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
         return -1;
     }
-    return seconds(timer);
+    return secondsOf(timer);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -96,15 +70,10 @@ int main(int argc, char **argv)
     const QString source = QDir(work.path()).filePath(u"source.bin"_s);
     const QString ours = QDir(work.path()).filePath(u"ours.bin"_s);
     const QString theirs = QDir(work.path()).filePath(u"curl.bin"_s);
-    if (!makeFile(source, size))
+    if (!StoreTestFiles::writeRandomFile(source, size))
         return 1;
 
-    FtpStoreConfig config;
-    config.host = server.host();
-    config.port = server.port();
-    config.user = server.user();
-    config.password = server.password();
-    FtpFileStore store(config);
+    FtpFileStore store(storeConfigFor(server));
     if (!store.open().ok())
         return 1;
     QDir root(server.root());
@@ -122,14 +91,14 @@ int main(int argc, char **argv)
                     std::fprintf(stderr, "put failed: %s\n", qPrintable(put.message()));
                     return 1;
                 }
-                ourPut.push_back(seconds(timer));
+                ourPut.push_back(secondsOf(timer));
                 QFile::remove(ours);
                 timer.restart();
                 if (const Status got = store.get(u"ours.bin"_s, ours, {}); !got) {
                     std::fprintf(stderr, "get failed: %s\n", qPrintable(got.message()));
                     return 1;
                 }
-                ourGet.push_back(seconds(timer));
+                ourGet.push_back(secondsOf(timer));
             } else {
                 root.remove(u"curl.bin"_s);
                 // Active mode, as the store uses by default.

@@ -4,15 +4,16 @@
 //
 //   bench_resume [size in MiB, default 256] [rounds, default 3] [xmd5: digest-checked resume]
 
-#include "fixtures/ftp/FtpServerFixture.h"
+#include "StoreTestFiles.h"
+#include "fixtures/ftp/FixtureStoreConfig.h"
 #include "store/FtpFileStore.h"
 #include "store/StoreError.h"
+#include "support/Timing.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -24,33 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr qint64 mib = 1024 * 1024;
 
-bool makeFile(const QString &path, qint64 size)
-{
-    // One random block repeated: nothing on the way compresses, and it is quick to write.
-    QByteArray block(16 * mib, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
-                                          block.size() / 4);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (qint64 left = size; left > 0; left -= block.size()) {
-        const qint64 n = std::min<qint64>(left, block.size());
-        if (file.write(block.constData(), n) != n)
-            return false;
-    }
-    return file.flush();
-}
-
-double seconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,16 +43,11 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString name = u"film.bin"_s;
-    if (!makeFile(QDir(server.root()).filePath(name), size))
+    if (!StoreTestFiles::writeRandomFile(QDir(server.root()).filePath(name), size))
         return 1;
     const QString target = QDir(work.path()).filePath(name);
 
-    FtpStoreConfig config;
-    config.host = server.host();
-    config.port = server.port();
-    config.user = server.user();
-    config.password = server.password();
-    FtpFileStore store(config);
+    FtpFileStore store(storeConfigFor(server));
     if (!store.open().ok())
         return 1;
 
@@ -91,7 +60,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "download failed: %s\n", qPrintable(got.message()));
             return 1;
         }
-        whole.push_back(seconds(timer));
+        whole.push_back(secondsOf(timer));
 
         QFile::remove(target);
         TransferControl killer;
@@ -109,7 +78,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "resumed download failed: %s\n", qPrintable(got.message()));
             return 1;
         }
-        resumed.push_back(seconds(timer));
+        resumed.push_back(secondsOf(timer));
         if (QFileInfo(target).size() != size)
             return 1;
     }

@@ -11,6 +11,7 @@
 #include "viewer/Fo.h"
 #include "videoctl/host/ComponentFactory.h"
 #include "viewer/ReelpaneSlot.h"
+#include "support/Timing.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -180,12 +181,6 @@ double warmViewerRound(const Settings &settings, const QString &name)
     if (viewerRound(settings, name) < 0)
         return -1.0;
     return viewerRound(settings, name);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // What the program has made by the time a teacher double-clicks a file: a window on screen

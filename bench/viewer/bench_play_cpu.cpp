@@ -8,6 +8,7 @@
 #include "base/Settings.h"
 #include "mediaengine/MediaEngine.h"
 #include "viewer/Fo.h"
+#include "support/Timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,12 +57,6 @@ double runMeasured(const QString &program, const QStringList &arguments)
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1.0;
     return cpuSeconds(usage);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The viewer playing the file for the set time, in this process.

@@ -33,8 +33,7 @@ QString batchCancelled()
 
 QString batchStopped(const QString &reason)
 {
-    return u"前面的文件存储失败（"_s + reason.trimmed().replace(u'\n', u' ') +
-           u"），存储已中止，没有传送"_s;
+    return u"前面的文件存储失败（"_s + reason + u"），存储已中止，没有传送"_s;
 }
 
 QString droppedFolders(const QStringList &folders)

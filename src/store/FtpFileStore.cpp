@@ -215,15 +215,9 @@ FtpFileStore::Digest FtpFileStore::digestOf(const QList<QByteArray> &features)
     return {};
 }
 
-QByteArray FtpFileStore::serverDigest(CurlEasy *connection, const QByteArray &wire)
+QByteArray FtpFileStore::serverDigest(CurlEasy *connection, const QByteArray &wire,
+                                      const Digest &digest)
 {
-    Digest digest;
-    {
-        const std::lock_guard lock(m_mutex);
-        digest = m_digest;
-    }
-    if (digest.command.isEmpty())
-        return {};
     FtpCall call(m_config, urlOf({}), connection);
     prepare(call);
     call.probeOnly();
@@ -255,14 +249,15 @@ Outcome<bool> FtpFileStore::sameAsLocal(CurlEasy *connection, const QByteArray &
         return false;
     if (!resumed)
         return true;
-    const QByteArray remote = serverDigest(connection, wire);
-    if (remote.isEmpty())
-        return true; // the size is all this server lets us check
     Digest digest;
     {
         const std::lock_guard lock(m_mutex);
         digest = m_digest;
     }
+    const QByteArray remote = digest.command.isEmpty() ? QByteArray()
+                                                       : serverDigest(connection, wire, digest);
+    if (remote.isEmpty())
+        return true; // the size is all this server lets us check
     return localDigest(localFile, digest.algorithm) == remote;
 }
 

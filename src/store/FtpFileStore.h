@@ -96,8 +96,9 @@ private:
         QCryptographicHash::Algorithm algorithm = QCryptographicHash::Md5;
     };
     static Digest digestOf(const QList<QByteArray> &features);
-    // The server's digest of a stored file in lower-case hex; empty when it cannot tell.
-    QByteArray serverDigest(CurlEasy *connection, const QByteArray &wire);
+    // The server's digest of a stored file in lower-case hex, asked the way FEAT said;
+    // empty when it cannot tell.
+    QByteArray serverDigest(CurlEasy *connection, const QByteArray &wire, const Digest &digest);
     // Whether the stored file has the local file's size and, after a resume where the server
     // tells digests, its digest too. A failure only when the server cannot be asked.
     Outcome<bool> sameAsLocal(CurlEasy *connection, const QByteArray &wire, qint64 storedSize,

@@ -1,7 +1,7 @@
 #pragma once
 // A temporary file beside a target that takes the target's place only when committed.
 // Dropped without a commit it is removed, and the target stays exactly as it was, unless
-// it was kept for a later download to continue.
+// it was kept for a later copy to continue.
 
 #include <QFile>
 #include <QString>
@@ -16,16 +16,16 @@ public:
 
     // Creates the temporary for writing; false when the target's folder is not writable.
     bool open();
-    // Opens the partial that a download of the same file left (or a new, empty one), found
-    // again by `key` and the server's size and time of the file, and locks it against a
-    // second program instance. Partials of the same key for another size or time are
-    // stale and removed. False when it is locked or cannot be made: open() a fresh one.
+    // Opens the partial that a copy of the same file left (or a new, empty one), found
+    // again by `key` and the source's size and time, and locks it against a second program
+    // instance. Partials of the same key for another size or time are stale and removed.
+    // False when it is locked or cannot be made: open() a fresh one.
     bool openResumable(const QString &key, qint64 size, qint64 modified);
     // Bytes already in a resumable partial; the file is positioned after them.
     qint64 resumeOffset() const { return m_offset; }
     // Empties the temporary, to write it again from the start.
     bool restart();
-    // Dropped, the temporary stays where it is for the next download to continue.
+    // Dropped, the temporary stays where it is for the next copy to continue.
     void keep() { m_kept = true; }
     QString path() const { return m_path; }
     QFile &file() { return m_file; }
@@ -39,8 +39,8 @@ public:
     // A fresh ".vat-part-" name with 128 random bits: short whatever the target's name
     // (which may already be as long as a name can be) and never one a user would pick.
     static QString partName();
-    // The resumable partial's name: 128 bits of a hash of the key, then the server's size
-    // and time of the file, so it stays short and a partial of another version shows.
+    // The resumable partial's name: 128 bits of a hash of the key, then the source's size
+    // and time, so it stays short and a partial of another version shows.
     static QString resumablePartName(const QString &key, qint64 size, qint64 modified);
     // Whether the name has exactly the shape partName() or resumablePartName() gives.
     static bool isPartName(const QString &name);

@@ -3,7 +3,7 @@
 // against the source, and each started over when what is there is stale or not ours.
 
 #include "StoreTestFiles.h"
-#include "fixtures/ftp/FtpServerFixture.h"
+#include "fixtures/ftp/FixtureStoreConfig.h"
 #include "store/FtpFileStore.h"
 #include "store/LocalFileStore.h"
 #include "store/PartFile.h"
@@ -111,11 +111,7 @@ private slots:
 private:
     FtpStoreConfig configFor(const FtpServerFixture &server, const QString &account = u"alice"_s) const
     {
-        FtpStoreConfig config;
-        config.host = server.host();
-        config.port = server.port();
-        config.user = server.user();
-        config.password = server.password();
+        FtpStoreConfig config = storeConfigFor(server);
         config.connectTimeoutSec = 10;
         config.stallTimeoutSec = 10;
         config.account = account;

@@ -8,6 +8,7 @@
 #include "support/GapMeter.h"
 #include "viewer/document/DocumentFrame.h"
 #include "viewer/document/OfficeKit.h"
+#include "support/Timing.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -110,11 +111,6 @@ Reading frame(const QString &document, bool warm = false)
     return reading;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char **argv)
