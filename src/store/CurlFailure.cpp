@@ -56,6 +56,7 @@ Failure CurlFailure::of(CURLcode code, long reply, const QString &server, const 
         return storeFailure(StoreError::StoreFull, StoreMessages::storeFull());
     case CURLE_UPLOAD_FAILED:
     case CURLE_QUOTE_ERROR:
+    case CURLE_FTP_COULDNT_USE_REST:
     case CURLE_FTP_COULDNT_RETR_FILE:
         if (isStorageFull(reply))
             return storeFailure(StoreError::StoreFull, StoreMessages::storeFull());

@@ -1,5 +1,7 @@
 #include "store/FtpCall.h"
 
+#include "store/CurlFtpQuirks.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -70,6 +72,11 @@ FtpCall::FtpCall(const FtpStoreConfig &config, const QByteArray &url, CurlEasy *
     set(CURLOPT_USE_SSL, sslUse(config.tls));
     if (!config.caFile.isEmpty())
         set(CURLOPT_CAINFO, config.caFile.toLocal8Bit().constData());
+    // Servers that require the data connection to reuse the control connection's TLS
+    // session (vsftpd's and proftpd's default) refuse libcurl's under TLS 1.3.
+    if (config.tls != FtpStoreConfig::Tls::Off &&
+        CurlFtpQuirks::tls13DataSessionNotReused(CurlFtpQuirks::linkedVersion()))
+        set(CURLOPT_SSLVERSION, long(CURL_SSLVERSION_DEFAULT) | long(CURL_SSLVERSION_MAX_TLSv1_2));
     if (config.passive)
         set(CURLOPT_FTPPORT, static_cast<const char *>(nullptr));
     else
@@ -153,6 +160,20 @@ void FtpCall::listNames()
     set(CURLOPT_DIRLISTONLY, 1L);
     set(CURLOPT_WRITEFUNCTION, &FtpCall::writeListing);
     set(CURLOPT_WRITEDATA, static_cast<void *>(this));
+}
+
+void FtpCall::listLines(const QByteArray &request)
+{
+    m_collect = true;
+    m_rawLines = true;
+    set(CURLOPT_CUSTOMREQUEST, request.constData());
+    set(CURLOPT_WRITEFUNCTION, &FtpCall::writeListing);
+    set(CURLOPT_WRITEDATA, static_cast<void *>(this));
+}
+
+void FtpCall::usePassive()
+{
+    set(CURLOPT_FTPPORT, static_cast<const char *>(nullptr));
 }
 
 void FtpCall::askModificationTime()
@@ -255,6 +276,11 @@ void FtpCall::matchLine(QByteArray line)
 {
     if (line.endsWith('\r'))
         line.chop(1);
+    if (m_rawLines) {
+        if (!line.isEmpty())
+            m_names.append(line);
+        return;
+    }
     // Some servers list names with a leading folder ("./name"); the store is flat.
     const qsizetype slash = line.lastIndexOf('/');
     if (m_collect) {

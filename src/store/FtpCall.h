@@ -35,6 +35,11 @@ public:
     void lookForName(const QByteArray &name);
     // Reads the name listing of the URL's folder, keeping every name.
     void listNames();
+    // Reads a listing of the URL's folder asked by `request` ("MLSD", "NLST -a"), keeping
+    // every line as the server wrote it (in names()).
+    void listLines(const QByteArray &request);
+    // Data connections in passive mode whatever the settings say.
+    void usePassive();
     // Asks the modification time of the URL's file (MDTM) along with its size.
     void askModificationTime();
     void addCommand(const QByteArray &command);      // before the transfer
@@ -49,6 +54,8 @@ public:
     bool localFailed() const { return m_localFailed; }
     bool nameFound() const { return m_found; }
     const QList<QByteArray> &names() const { return m_names; }
+    // Whether the server accepted AUTH, so the session runs under TLS.
+    bool startedTls() const { return sawReply(234) || sawReply(334); }
     // Seconds since the epoch (UTC), or -1 when the server did not tell.
     qint64 modificationTime() const;
     // Whether a reply listed the feature UTF8 (the answer to FEAT).
@@ -91,5 +98,6 @@ private:
     QByteArray m_listingTail;
     bool m_found = false;
     bool m_collect = false;
+    bool m_rawLines = false;
     QList<QByteArray> m_names;
 };

@@ -3,6 +3,7 @@
 #include "base/CodePage.h"
 #include "store/CurlEasy.h"
 #include "store/CurlFailure.h"
+#include "store/CurlFtpQuirks.h"
 #include "store/FileNameCheck.h"
 #include "store/FtpCall.h"
 #include "store/PartFile.h"
@@ -182,6 +183,13 @@ Outcome<bool> FtpFileStore::askFeatures()
     const std::lock_guard lock(m_mutex);
     m_utf8 = call.announcedUtf8();
     m_digest = digestOf(call.features());
+    m_mlsd = std::any_of(call.features().begin(), call.features().end(),
+                         [](const QByteArray &feature) { return feature.startsWith("MLST"); });
+    // A kept connection said AUTH only at its login.
+    m_tls = m_tls || call.startedTls();
+    if (m_tls && !m_config.passive && CurlFtpQuirks::activeDataSkipsTls(CurlFtpQuirks::linkedVersion()))
+        qCInfo(lcFtpStore) << "libcurl" << CurlFtpQuirks::linkedVersionText()
+                           << "opens active data connections without TLS: passive mode instead";
     return *m_utf8;
 }
 
@@ -300,6 +308,8 @@ void FtpFileStore::prepare(FtpCall &call) const
     // the star lets a server that needs no telling refuse it harmlessly.
     if (m_utf8.value_or(false))
         call.addCommand("*OPTS UTF8 ON");
+    if (m_tls && !m_config.passive && CurlFtpQuirks::activeDataSkipsTls(CurlFtpQuirks::linkedVersion()))
+        call.usePassive();
 }
 
 Status FtpFileStore::open()
@@ -326,26 +336,113 @@ void FtpFileStore::sweepTemporaries()
     config.stallTimeoutSec = std::min(config.stallTimeoutSec, sweepTimeoutSec);
     Lease lease(*this);
     CurlEasy &connection = *lease;
-    FtpCall list(config, urlOf({}), &connection);
-    prepare(list);
-    list.listNames();
-    if (const CURLcode code = list.perform(); code != CURLE_OK) {
-        qCWarning(lcFtpStore) << "could not list the store for old temporaries: curl" << code;
+    const auto temporaries = listTemporaries(config, connection);
+    if (!temporaries)
         return;
-    }
     lease.keep();
     const qint64 cutoff = QDateTime::currentSecsSinceEpoch() - temporaryLifetimeSec;
-    for (const QByteArray &name : list.names()) {
-        if (!PartFile::isPartName(QString::fromLatin1(name)))
-            continue;
-        FtpCall age(config, urlOf(name), &connection);
-        prepare(age);
-        age.askModificationTime();
-        // A folder or a file gone meanwhile has no time: left alone.
-        const qint64 modified = age.perform() == CURLE_OK ? age.modificationTime() : -1;
+    for (const auto &[name, listedTime] : *temporaries) {
+        qint64 modified = listedTime;
+        if (modified < 0) {
+            FtpCall age(config, urlOf(name), &connection);
+            prepare(age);
+            age.askModificationTime();
+            // A folder or a file gone meanwhile has no time: left alone.
+            modified = age.perform() == CURLE_OK ? age.modificationTime() : -1;
+        }
         if (modified >= 0 && modified < cutoff)
             removeQuietly(name, &connection);
     }
+}
+
+namespace {
+bool isTemporary(const QByteArray &name)
+{
+    return PartFile::isPartName(QString::fromLatin1(name));
+}
+
+// "type=file;size=5;modify=20270101120000.123; name" (RFC 3659): the name after the first
+// blank, the time in UTC. Only files count; -1 where the server gave no time.
+std::optional<std::pair<QByteArray, qint64>> mlsdFile(const QByteArray &line)
+{
+    const qsizetype blank = line.indexOf(' ');
+    if (blank < 0)
+        return std::nullopt;
+    bool file = false;
+    qint64 modified = -1;
+    for (const QByteArray &fact : line.left(blank).split(';')) {
+        const qsizetype equals = fact.indexOf('=');
+        const QByteArray key = fact.left(equals).toLower();
+        const QByteArray value = fact.mid(equals + 1);
+        if (key == "type")
+            file = value.toLower() == "file";
+        if (key == "modify") {
+            QDateTime time = QDateTime::fromString(QString::fromLatin1(value.left(14)),
+                                                   u"yyyyMMddHHmmss"_s);
+            time.setTimeSpec(Qt::UTC);
+            if (time.isValid())
+                modified = time.toSecsSinceEpoch();
+        }
+    }
+    if (!file)
+        return std::nullopt;
+    return std::pair{line.mid(blank + 1), modified};
+}
+
+// A name listing or "ls -l" line's last word; a temporary's name has no blank.
+QByteArray lastWord(const QByteArray &line)
+{
+    QByteArray name = line.mid(line.lastIndexOf(' ') + 1);
+    return name.mid(name.lastIndexOf('/') + 1);
+}
+} // namespace
+
+std::optional<QList<std::pair<QByteArray, qint64>>>
+FtpFileStore::listTemporaries(const FtpStoreConfig &config, CurlEasy &connection)
+{
+    bool mlsd = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        mlsd = m_mlsd;
+    }
+    // A plain NLST leaves dot files out on vsftpd and proftpd. MLSD lists every entry with
+    // its time; "-a" is an ls option that not every server takes, so its answer counts
+    // only when it shows the folder's own "." or "..", as an ls -a listing does.
+    QList<QByteArray> requests;
+    if (mlsd)
+        requests << "MLSD";
+    requests << "NLST -a" << "LIST -a";
+    for (const QByteArray &request : requests) {
+        FtpCall list(config, urlOf({}), &connection);
+        prepare(list);
+        list.listLines(request);
+        if (const CURLcode code = list.perform(); code != CURLE_OK) {
+            qCInfo(lcFtpStore) << "listing the store with" << request << "failed: curl" << code
+                               << "reply" << list.reply();
+            // A refused command may have a sibling that works; a broken connection has not.
+            if (code != CURLE_FTP_COULDNT_RETR_FILE && code != CURLE_REMOTE_FILE_NOT_FOUND)
+                return std::nullopt;
+            continue;
+        }
+        QList<std::pair<QByteArray, qint64>> temporaries;
+        bool showsDots = false;
+        for (const QByteArray &line : list.names()) {
+            if (request == "MLSD") {
+                if (const auto file = mlsdFile(line); file && isTemporary(file->first))
+                    temporaries.append(*file);
+                continue;
+            }
+            const QByteArray name = lastWord(line);
+            showsDots = showsDots || name == "." || name == "..";
+            if (isTemporary(name))
+                temporaries.append({name, -1});
+        }
+        if (request == "MLSD" || showsDots)
+            return temporaries;
+    }
+    qCWarning(lcFtpStore) << "no listing of this server shows dot files: old upload temporaries"
+                             " are not removed";
+    return std::nullopt;
 }
 
 Outcome<bool> FtpFileStore::exists(const QString &name)
@@ -506,6 +603,17 @@ Status FtpFileStore::upload(const QString &localPath, const QString &name,
         qCWarning(lcFtpStore) << "the resumed upload of" << name << "differs; sending it whole";
         offset = 0;
         sent = sendChecked(connection, source, part, offset, control, name, localPath);
+    } else if (!sent && offset > 0 && storeErrorOf(sent.failure()) == StoreError::Refused) {
+        // A server may refuse to append (proftpd without AllowStoreRestart): a fresh store,
+        // under a new temporary, and the old one goes.
+        qCWarning(lcFtpStore) << "the server refused to continue the upload of" << name
+                              << "; sending it whole";
+        removeQuietly(part, &connection);
+        part = PartFile::partName().toLatin1();
+        if (claim && !m_journal->record(key, QString::fromLatin1(part)))
+            claim.reset();
+        offset = 0;
+        sent = sendChecked(connection, source, part, offset, control, name, localPath);
     }
     if (!sent) {
         if (!(claim && brokeOff(sent.failure())))
@@ -601,8 +709,12 @@ Status FtpFileStore::get(const QString &name, const QString &localPath,
                            << size;
     Outcome<bool> fetched =
         fetchChecked(connection, wire.value(), part, offset, size, control, name, localPath);
-    if (fetched && !fetched.value() && offset > 0) {
-        qCWarning(lcFtpStore) << "the resumed download of" << name << "differs; fetching it whole";
+    // A server that refuses REST, or RETR after it, still sends the whole file.
+    const bool restRefused =
+        !fetched && offset > 0 && storeErrorOf(fetched.failure()) == StoreError::Refused;
+    if (offset > 0 && (restRefused || (fetched && !fetched.value()))) {
+        qCWarning(lcFtpStore) << "the resumed download of" << name
+                              << (restRefused ? "was refused" : "differs") << "; fetching it whole";
         if (!part.restart())
             return storeFailure(StoreError::LocalWriteFailed,
                                 StoreMessages::localWriteFailed(localPath));

@@ -87,6 +87,10 @@ private:
     Outcome<bool> listed(CurlEasy *connection, const QString &name, const QByteArray &wire);
     void removeQuietly(const QByteArray &wire, CurlEasy *connection = nullptr);
     void sweepTemporaries();
+    // Our temporaries in the store with their modification time (seconds since the epoch,
+    // UTC; -1 unknown), listed so that dot files show; nullopt where no listing shows them.
+    std::optional<QList<std::pair<QByteArray, qint64>>> listTemporaries(const FtpStoreConfig &config,
+                                                                       CurlEasy &connection);
 
     // How this server tells a file's digest, as FEAT announced it; no command: it cannot.
     struct Digest
@@ -119,6 +123,8 @@ private:
     std::unique_ptr<ResumeJournal> m_journal; // null: uploads do not resume
     mutable std::mutex m_mutex;
     std::optional<bool> m_utf8; // what FEAT said; unknown until asked
+    bool m_mlsd = false;        // FEAT offered MLST, so MLSD lists the folder with facts
+    bool m_tls = false;         // the server accepted AUTH: the session runs under TLS
     Digest m_digest;
     bool m_swept = false;
     std::vector<std::unique_ptr<CurlEasy>> m_idle; // kept connections, under m_mutex

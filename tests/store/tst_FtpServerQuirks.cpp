@@ -340,7 +340,8 @@ void FtpServerQuirksTest::temporariesAreSweptOncePerStore()
     QVERIFY(store.open().ok());
     QVERIFY(store.open().ok());
     QVERIFY(QFileInfo::exists(second));
-    QCOMPARE(server.commandLog().count(u"<- NLST"_s), 1);
+    const QString log = server.commandLog();
+    QCOMPARE(log.count(u"<- MLSD"_s) + log.count(u"<- NLST"_s) + log.count(u"<- LIST"_s), 1);
 }
 
 // A batch stores many files: the calls between open() and close() share one login, and

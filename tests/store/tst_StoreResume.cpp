@@ -158,12 +158,15 @@ void StoreResumeTest::brokenTransferContinues_data()
     QTest::addColumn<bool>("upload");
     QTest::addColumn<bool>("xmd5");
     QTest::addColumn<bool>("corrupt");
-    QTest::newRow("get") << false << false << false;
-    QTest::newRow("put") << true << false << false;
-    QTest::newRow("get, digest checked") << false << true << false;
-    QTest::newRow("put, digest checked") << true << true << false;
-    QTest::newRow("get, corrupted partial") << false << true << true;
-    QTest::newRow("put, corrupted temporary") << true << true << true;
+    QTest::addColumn<bool>("refused"); // the server refuses REST and APPE
+    QTest::newRow("get") << false << false << false << false;
+    QTest::newRow("put") << true << false << false << false;
+    QTest::newRow("get, digest checked") << false << true << false << false;
+    QTest::newRow("put, digest checked") << true << true << false << false;
+    QTest::newRow("get, corrupted partial") << false << true << true << false;
+    QTest::newRow("put, corrupted temporary") << true << true << true << false;
+    QTest::newRow("get, continuing refused") << false << false << false << true;
+    QTest::newRow("put, continuing refused") << true << false << false << true;
 }
 
 void StoreResumeTest::brokenTransferContinues()
@@ -171,9 +174,11 @@ void StoreResumeTest::brokenTransferContinues()
     QFETCH(bool, upload);
     QFETCH(bool, xmd5);
     QFETCH(bool, corrupt);
+    QFETCH(bool, refused);
     FtpServerFixture::Options options;
     options.throttleBytesPerSecond = throttle;
     options.offerXmd5 = xmd5;
+    options.refuseRestart = refused;
     FtpServerFixture server(options);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     FtpFileStore store(configFor(server));
@@ -207,12 +212,14 @@ void StoreResumeTest::brokenTransferContinues()
         QVERIFY2(log.contains(u"APPE "_s), qPrintable(log.right(3000)));
     else
         QCOMPARE(largestRest(log), kept);
-    // A corrupted resume shows in the digest and goes again from zero, once.
+    // A corrupted resume shows in the digest and goes again from zero, once; so does a
+    // resume the server refuses.
     const bool startedOver =
         std::adjacent_find(reports.begin(), reports.end(), [](const auto &a, const auto &b) {
             return b.first < a.first;
         }) != reports.end();
-    QCOMPARE(startedOver, corrupt);
+    QCOMPARE(startedOver, corrupt || refused);
+    QCOMPARE(log.contains(u"not permitted"_s), refused);
     QCOMPARE(log.contains(u"XMD5 "_s), xmd5);
 }
 
