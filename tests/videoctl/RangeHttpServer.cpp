@@ -2,8 +2,6 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #if defined(Q_OS_LINUX)
 #include <csignal>
@@ -22,34 +20,29 @@ RangeHttpServer::~RangeHttpServer()
 
 QString RangeHttpServer::start(const QString &folder)
 {
-    {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
-            return u"no free port"_s;
-        m_port = probe.serverPort();
-    }
 #if defined(Q_OS_LINUX)
     // a test that crashes must not leave its server behind
     m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.setStandardOutputFile(QProcess::nullDevice());
     const QString script = QStringLiteral(RANGE_HTTP_SERVER);
     if (!QFileInfo::exists(script))
         return u"missing "_s + script;
-    m_server.start(u"/usr/bin/python3"_s, {script, QString::number(m_port), folder});
+    // The server binds port 0 itself and says which it got: a port probed here and then
+    // freed could be taken by another test's server before this one binds it.
+    m_server.start(u"/usr/bin/python3"_s, {script, u"0"_s, folder});
     if (!m_server.waitForStarted(10000))
         return u"the HTTP server did not start"_s;
-    // ready once it accepts a connection
     const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (socket.waitForConnected(200))
-            return {};
-        if (m_server.state() == QProcess::NotRunning)
-            return u"the HTTP server ended"_s;
-        m_server.waitForFinished(100); // lets the server come up without a bare sleep
-    }
-    return u"the HTTP server did not listen"_s;
+    while (!m_server.canReadLine() && m_server.state() == QProcess::Running &&
+           !deadline.hasExpired())
+        m_server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    const QByteArray line = m_server.readLine().trimmed();
+    bool ok = false;
+    const int port = line.startsWith("PORT ") ? line.mid(5).toInt(&ok) : 0;
+    if (!ok || port <= 0 || port > 65535)
+        return m_server.state() == QProcess::Running ? u"the HTTP server did not listen"_s
+                                                     : u"the HTTP server ended"_s;
+    m_port = quint16(port);
+    return {};
 }

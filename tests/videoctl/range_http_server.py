@@ -1,6 +1,7 @@
 """Serves a folder over HTTP on loopback with byte ranges, as a web server does for video.
 
 Usage: range_http_server.py PORT FOLDER
+With PORT 0 the system picks a free port; "PORT <n>" is printed once it listens.
 Python's plain http.server ignores Range, so a player cannot seek on it.
 
 A first path segment picks a misbehaving server for the file after it:
@@ -132,6 +133,7 @@ def main():
     folder = sys.argv[2]
     handler = lambda *a, **k: RangeHandler(*a, directory=folder, **k)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
 
 
