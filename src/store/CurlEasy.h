@@ -16,6 +16,13 @@ public:
     CurlEasy &operator=(const CurlEasy &) = delete;
 
     CURL *get() const { return m_handle; }
+    // A new handle in place of this one, whose connection goes with the old one.
+    void renew()
+    {
+        if (m_handle)
+            curl_easy_cleanup(m_handle);
+        m_handle = curl_easy_init();
+    }
     explicit operator bool() const { return m_handle != nullptr; }
 
 private:

@@ -40,6 +40,13 @@ QByteArray command(const char *verb, const QByteArray &wireName)
     return QByteArray(verb) + ' ' + wireName;
 }
 
+// A reply that refuses the command itself (REST, APPE, RETR after REST), not one that says
+// the data connection broke (425, 426), the server is going (421) or space ran out.
+bool refusesCommand(long reply)
+{
+    return reply >= 450 && reply < 600 && reply != 452 && reply != 552 && reply != 530;
+}
+
 // What a broken connection leaves: worth continuing later. A cancel, a refusal or a local
 // fault is not; its temporary goes.
 bool brokeOff(const Failure &failure)
@@ -99,16 +106,30 @@ FtpFileStore::Lease::Lease(FtpFileStore &store) : m_store(store)
         m_connection = std::make_unique<CurlEasy>();
 }
 
+namespace {
+void prepareGoodbye(CURL *handle)
+{
+    // Kept or dropped, a connection is closed later with a QUIT that waits for the
+    // server's answer: never long.
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, goodbyeTimeoutSec);
+    // The call's reset gave the handle back libcurl's default, signals for its timeouts;
+    // a handle closed on another thread must not send the process a SIGALRM.
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+}
+} // namespace
+
+void FtpFileStore::Lease::renew()
+{
+    if (*m_connection)
+        prepareGoodbye(m_connection->get());
+    m_connection->renew();
+}
+
 FtpFileStore::Lease::~Lease()
 {
     if (!*m_connection)
         return;
-    // Kept or dropped here, a connection is closed later with a QUIT that waits for the
-    // server's answer: never long.
-    curl_easy_setopt(m_connection->get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, goodbyeTimeoutSec);
-    // The call's reset gave the handle back libcurl's default, signals for its timeouts;
-    // a handle closed on another thread must not send the process a SIGALRM.
-    curl_easy_setopt(m_connection->get(), CURLOPT_NOSIGNAL, 1L);
+    prepareGoodbye(m_connection->get());
     if (!m_keep)
         return;
     // libcurl checks a kept connection before it reuses it, and does not reuse one idle
@@ -503,6 +524,9 @@ Outcome<bool> FtpFileStore::sendChecked(CurlEasy &connection, QFile &source,
         if (upload.localFailed())
             return storeFailure(StoreError::LocalReadFailed,
                                 StoreMessages::localReadFailed(localPath));
+        // Under TLS, libcurl may take a refused APPE for a failed data connection.
+        if (offset > 0 && !upload.cancelled() && refusesCommand(upload.reply()))
+            return storeFailure(StoreError::Refused, StoreMessages::refused(name));
         return failureOf(upload, code, name);
     }
     FtpCall stored(m_config, urlOf(part), &connection);
@@ -608,6 +632,8 @@ Status FtpFileStore::upload(const QString &localPath, const QString &name,
         // under a new temporary, and the old one goes.
         qCWarning(lcFtpStore) << "the server refused to continue the upload of" << name
                               << "; sending it whole";
+        // libcurl may have lost step with the replies of a refused APPE under TLS.
+        lease.renew();
         removeQuietly(part, &connection);
         part = PartFile::partName().toLatin1();
         if (claim && !m_journal->record(key, QString::fromLatin1(part)))
@@ -667,6 +693,9 @@ Outcome<bool> FtpFileStore::fetchChecked(CurlEasy &connection, const QByteArray 
     if (code != CURLE_OK && call.localFailed() && !call.cancelled())
         return storeFailure(StoreError::LocalWriteFailed,
                             StoreMessages::localWriteFailed(localPath));
+    if (code != CURLE_OK && offset > 0 && !call.cancelled() && refusesCommand(call.reply()) &&
+        code != CURLE_REMOTE_FILE_NOT_FOUND)
+        return storeFailure(StoreError::Refused, StoreMessages::refused(name));
     if (code != CURLE_OK)
         return failureOf(call, code, name);
     return sameAsLocal(&connection, wire, size, part.path(), part.file().size(), offset > 0);
@@ -718,6 +747,8 @@ Status FtpFileStore::get(const QString &name, const QString &localPath,
         if (!part.restart())
             return storeFailure(StoreError::LocalWriteFailed,
                                 StoreMessages::localWriteFailed(localPath));
+        if (restRefused)
+            lease.renew();
         offset = 0;
         fetched = fetchChecked(connection, wire.value(), part, 0, size, control, name, localPath);
     }

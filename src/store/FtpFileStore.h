@@ -64,6 +64,9 @@ private:
         CurlEasy *get() const { return m_connection.get(); }
         CurlEasy &operator*() const { return *m_connection; }
         void keep() { m_keep = true; }
+        // Drops the connection, for one whose state a failed command left in doubt; the
+        // next call logs in anew on the same handle object.
+        void renew();
 
     private:
         FtpFileStore &m_store;

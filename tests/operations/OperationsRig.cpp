@@ -13,13 +13,6 @@ using namespace Qt::StringLiterals;
 
 OperationsRig::OperationsRig(FtpServerFixture *ftp, const QString &ftpPassword)
 {
-    settings = db.settings(Account);
-    settings.ApplicationTitle = Title;
-    settings.ManageAccessCode = ManageCode;
-    settings.ShareAccessCode = ShareCode;
-    settings.ProgramDir = QDir(work.path()).filePath(u"program"_s);
-    QDir().mkpath(settings.ProgramDir);
-    settings.DownloadDir = QDir(settings.ProgramDir).filePath(u"Download"_s);
     if (ftp) {
         FtpStoreConfig config;
         config.host = ftp->host();
@@ -28,13 +21,30 @@ OperationsRig::OperationsRig(FtpServerFixture *ftp, const QString &ftpPassword)
         config.password = ftpPassword.isEmpty() ? ftp->password() : ftpPassword;
         config.connectTimeoutSec = 5;
         config.stallTimeoutSec = 5;
-        store = std::make_unique<FtpFileStore>(config);
-        storeFolder = ftp->root();
+        wire(std::make_unique<FtpFileStore>(config), ftp->root());
     } else {
-        storeFolder = QDir(work.path()).filePath(u"store"_s);
-        QDir().mkpath(storeFolder);
-        store = std::make_unique<LocalFileStore>(storeFolder);
+        const QString folder = QDir(work.path()).filePath(u"store"_s);
+        QDir().mkpath(folder);
+        wire(std::make_unique<LocalFileStore>(folder), folder);
     }
+}
+
+OperationsRig::OperationsRig(const FtpStoreConfig &config, const QString &storeRoot)
+{
+    wire(std::make_unique<FtpFileStore>(config), storeRoot);
+}
+
+void OperationsRig::wire(std::unique_ptr<FileStore> fileStore, const QString &folder)
+{
+    settings = db.settings(Account);
+    settings.ApplicationTitle = Title;
+    settings.ManageAccessCode = ManageCode;
+    settings.ShareAccessCode = ShareCode;
+    settings.ProgramDir = QDir(work.path()).filePath(u"program"_s);
+    QDir().mkpath(settings.ProgramDir);
+    settings.DownloadDir = QDir(settings.ProgramDir).filePath(u"Download"_s);
+    store = std::move(fileStore);
+    storeFolder = folder;
     if (!db.unavailable().isEmpty())
         return;
     db.exec(u"INSERT INTO name (us, password, jb) VALUES (?, '', 5)"_s, {Account});

@@ -12,6 +12,7 @@
 #include "library/Records.h"
 #include "operations/LibraryOperations.h"
 #include "store/FileStore.h"
+#include "store/FtpStoreConfig.h"
 
 #include <QTemporaryDir>
 
@@ -27,6 +28,8 @@ public:
 
     // With a server, the FTP store on it (with this password when given); else the local store.
     explicit OperationsRig(FtpServerFixture *ftp = nullptr, const QString &ftpPassword = {});
+    // The FTP store with these settings, on a server that keeps its files in `storeRoot`.
+    OperationsRig(const FtpStoreConfig &config, const QString &storeRoot);
     ~OperationsRig();
 
     QString unavailable() const { return db.unavailable(); }
@@ -57,6 +60,9 @@ public:
     QString storeFolder;
     std::unique_ptr<FileStore> store;
     std::unique_ptr<LibraryOperations> ops;
+
+private:
+    void wire(std::unique_ptr<FileStore> fileStore, const QString &folder);
 };
 
 // One line per dialog, so a whole conversation compares in one QCOMPARE.
