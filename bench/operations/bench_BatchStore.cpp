@@ -1,8 +1,8 @@
 // Stores a batch of files the way a teacher does (several picked in the store's dialog:
 // exists test, upload under a temporary name, rename, record, one summary), through the
 // real transfer runner and busy window, against `curl -T "{a,b,...}"` storing the same
-// files on one connection; same loopback pyftpdlib server, active mode for both,
-// alternating, medians. While ours runs, a window repaints every frame and the longest
+// files on one connection; the same loopback server for both (pyftpdlib, then vsftpd as
+// Debian ships it), active mode for both, alternating, medians. While ours runs, a window repaints every frame and the longest
 // gap between its paints is kept: a frozen window shows there. A third column runs the
 // store's own exists test and put alone, to tell what the window and the records add.
 //
@@ -13,6 +13,7 @@
 #include "base/Clock.h"
 #include "StoreTestFiles.h"
 #include "fixtures/ftp/FixtureStoreConfig.h"
+#include "fixtures/ftpservers/DebianFtpServer.h"
 #include "operations/LibraryOperations.h"
 #include "shell/ui/ForBar.h"
 #include "shell/ui/TransferRunner.h"
@@ -87,7 +88,8 @@ QStringList makeFiles(const QString &folder, int count, qint64 size)
     QDir().mkpath(folder);
     QStringList paths;
     for (int i = 0; i < count; ++i) {
-        const QString path = QDir(folder).filePath(u"课件%1.bin"_s.arg(i, 3, 10, QChar(u'0')));
+        // ASCII, so curl's names and ours land alike on a server without UTF-8 (vsftpd).
+        const QString path = QDir(folder).filePath(u"lesson%1.bin"_s.arg(i, 3, 10, QChar(u'0')));
         if (!StoreTestFiles::writeRandomFile(path, size))
             return {};
         paths << path;
@@ -102,37 +104,37 @@ struct Batch
 };
 } // namespace
 
-int main(int argc, char **argv)
+// The server the batches go to, as the store and curl reach it.
+struct Target
 {
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    QString label;
+    FtpStoreConfig config;
+    QString root;
+    QString curlUrl;
+};
 
-    QTemporaryDir work;
-    FtpServerFixture server;
-    TestDatabase db;
-    if (!work.isValid() || !server.start() || !db.unavailable().isEmpty()) {
-        std::fprintf(stderr, "setup failed: %s %s\n", qPrintable(server.errorString()),
-                     qPrintable(db.unavailable()));
-        return 1;
-    }
-    Settings settings = db.settings();
+int benchOn(const Target &target, int rounds, TestDatabase &db, QTemporaryDir &work)
+{
+    db.exec(u"DELETE FROM name"_s);
     db.exec(u"INSERT INTO name (us, password, jb) VALUES ('teacher', '', 5)"_s);
+    Settings settings = db.settings();
     std::unique_ptr<LibraryConnection> connection = db.connect();
     if (!connection->ConnectLibrary())
         return 1;
-    FtpFileStore store(storeConfigFor(server));
+    FtpFileStore store(target.config);
     ScriptedPrompter prompter;
     SystemClock clock;
     BenchWindow window;
     LibraryOperations operations(settings, *connection, store, prompter, clock, window);
     GapMeter gaps;
-    QDir root(server.root());
+    QDir root(target.root);
 
-    std::printf("loopback pyftpdlib, active mode, %d rounds alternating, medians; "
+    std::printf("loopback %s, active mode, %d rounds alternating, medians; "
                 "ours: the store command's batch with records in SQLite\n",
-                rounds);
+                qPrintable(target.label), rounds);
     for (const Batch batch : {Batch{200, 256 * kib}, Batch{20, 50 * mib}}) {
         const QString folder = work.filePath(u"batch-%1"_s.arg(batch.count));
+        QDir(folder).removeRecursively();
         const QStringList paths = makeFiles(folder, batch.count, batch.size);
         if (paths.isEmpty())
             return 1;
@@ -178,7 +180,7 @@ int main(int argc, char **argv)
                     QProcess curl;
                     timer.start();
                     curl.start(u"curl"_s,
-                               {u"-sS"_s, u"-P"_s, u"-"_s, u"-T"_s, curlSet, server.curlUrl({})});
+                               {u"-sS"_s, u"-P"_s, u"-"_s, u"-T"_s, curlSet, target.curlUrl});
                     // The window keeps painting meanwhile, as ours must.
                     while (!curl.waitForFinished(10))
                         QCoreApplication::processEvents();
@@ -204,5 +206,34 @@ int main(int argc, char **argv)
                     median(theirs), median(ours) / median(theirs), longestGap, median(bare),
                     median(bare) / median(theirs));
     }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+
+    QTemporaryDir work;
+    FtpServerFixture pyftpdlib;
+    DebianFtpServer vsftpd({DebianFtpServer::Kind::Vsftpd, {}});
+    TestDatabase db;
+    if (!work.isValid() || !pyftpdlib.start() || !vsftpd.start() || !db.unavailable().isEmpty()) {
+        std::fprintf(stderr, "setup failed: %s %s %s\n", qPrintable(pyftpdlib.errorString()),
+                     qPrintable(vsftpd.errorString()), qPrintable(db.unavailable()));
+        return 1;
+    }
+    FtpStoreConfig onVsftpd;
+    onVsftpd.host = vsftpd.host();
+    onVsftpd.port = vsftpd.port();
+    onVsftpd.user = vsftpd.user();
+    onVsftpd.password = vsftpd.password();
+    const Target targets[] = {
+        {u"pyftpdlib"_s, storeConfigFor(pyftpdlib), pyftpdlib.root(), pyftpdlib.curlUrl({})},
+        {u"vsftpd"_s, onVsftpd, vsftpd.root(), vsftpd.curlUrl({})},
+    };
+    for (const Target &target : targets)
+        if (const int failed = benchOn(target, rounds, db, work))
+            return failed;
     return 0;
 }
