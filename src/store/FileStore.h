@@ -37,7 +37,9 @@ public:
         return upload(localPath, name, control, Taken::Replace);
     }
     // Fetches `name` into localPath; an earlier local file is replaced only once the
-    // download is complete, and left as it was when it fails.
+    // download is complete, and left as it was when it fails. An earlier file with other
+    // bytes (a copy the teacher edited) goes to the desktop's trash first, or where there
+    // is none, beside as "name (n).ext".
     virtual Status get(const QString &name, const QString &localPath,
                        const TransferControl &control) = 0;
     // Deletes `name`; a name that is not there is a failure (NotFound).

@@ -760,7 +760,7 @@ Status FtpFileStore::get(const QString &name, const QString &localPath,
     if (!fetched.value())
         return storeFailure(StoreError::ConnectionLost, StoreMessages::connectionLost());
     lease.keep();
-    if (!part.commit())
+    if (!part.commitKeepingEarlier())
         return storeFailure(StoreError::LocalWriteFailed,
                             StoreMessages::localWriteFailed(localPath));
     return {};

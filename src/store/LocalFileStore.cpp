@@ -253,7 +253,7 @@ Status LocalFileStore::get(const QString &name, const QString &localPath,
     case CopyEnd::Done:
         break;
     }
-    if (!part.commit())
+    if (!part.commitKeepingEarlier())
         return storeFailure(StoreError::LocalWriteFailed,
                             StoreMessages::localWriteFailed(localPath));
     return {};

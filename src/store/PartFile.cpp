@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +41,71 @@ QString resumableStem(const QString &key)
 {
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
     return partPrefix + QString::fromLatin1(hash.left(16).toHex()) + u'-';
+}
+
+// Renames unless `to` exists, in one step where the kernel can; a file system that cannot
+// gets a hard link, which fails on an existing target just as well. 0 or an errno.
+int renameNoReplace(const QString &fromPath, const QString &toPath)
+{
+    const QByteArray from = QFile::encodeName(QFileInfo(fromPath).absoluteFilePath());
+    const QByteArray to = QFile::encodeName(QFileInfo(toPath).absoluteFilePath());
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size())
+        return false;
+    constexpr qint64 block = 1 << 20;
+    while (!first.atEnd()) {
+        const QByteArray one = first.read(block);
+        if (one.isEmpty() || one != second.read(block))
+            return false;
+    }
+    return true;
+}
+
+// Qt 6.4 moves a file into the working folder when the desktop's trash cannot be made
+// (XDG_DATA_HOME unusable): trash only where the trash folders are there or can be made.
+bool moveToUsableTrash(const QString &path)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        return false;
+    const QDir trash(data + u"/Trash"_s);
+    if (!QDir().mkpath(trash.filePath(u"files"_s)) || !QDir().mkpath(trash.filePath(u"info"_s)))
+        return false;
+    return QFile::moveToTrash(path);
+}
+
+// "教案 (1).doc", "README (2)": the next name beside `path` that is free.
+bool moveBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName();
+    const QString suffix = stem.isEmpty() || info.suffix().isEmpty() ? QString()
+                                                                      : u'.' + info.suffix();
+    const QString base = stem.isEmpty() ? info.fileName() : stem;
+    for (int n = 1; n < 10000; ++n) {
+        const QString candidate =
+            info.dir().filePath(base + u" ("_s + QString::number(n) + u')' + suffix);
+        const int error = renameNoReplace(path, candidate);
+        if (error == 0)
+            return true;
+        if (error != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // Removes a stale partial unless a download still holds it.
@@ -142,6 +208,17 @@ bool PartFile::commit()
     return m_committed;
 }
 
+bool PartFile::commitKeepingEarlier()
+{
+    if (!m_created || m_committed || !m_file.flush())
+        return false;
+    const QFileInfo target(m_target);
+    if (target.exists() && !(target.isFile() && sameBytes(m_target, m_path)) &&
+        !moveToUsableTrash(m_target) && !moveBeside(m_target))
+        return false;
+    return commit();
+}
+
 PartFile::NewCommit PartFile::commitNew()
 {
     if (!m_created || m_committed)
@@ -149,22 +226,12 @@ PartFile::NewCommit PartFile::commitNew()
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         return NewCommit::Failed;
-    const QByteArray from = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
-    const QByteArray to = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
-    // The kernel checks and renames in one step; a file system that cannot gets a hard
-    // link, which fails on an existing target just as well.
-    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
-                             RENAME_NOREPLACE);
-    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        result = ::link(from.constData(), to.constData());
-        if (result == 0)
-            ::unlink(from.constData());
-    }
-    if (result == 0) {
+    const int error = renameNoReplace(m_path, m_target);
+    if (error == 0) {
         m_committed = true;
         return NewCommit::Done;
     }
-    return errno == EEXIST ? NewCommit::Taken : NewCommit::Failed;
+    return error == EEXIST ? NewCommit::Taken : NewCommit::Failed;
 }
 
 QString PartFile::partName()

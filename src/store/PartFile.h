@@ -31,6 +31,11 @@ public:
     QFile &file() { return m_file; }
     // Closes the temporary and moves it over the target in one step.
     bool commit();
+    // Like commit(), but a target with other bytes is kept first: moved to the desktop's
+    // trash, else renamed beside it to the next free "name (n).ext". A download folder is
+    // the teacher's own, where copies get edited. False when it could not be kept: the
+    // target is then as it was and the temporary goes with this object.
+    bool commitKeepingEarlier();
     enum class NewCommit { Done, Taken, Failed };
     // Like commit(), but a target that exists (even one made a moment ago) is left alone
     // and Taken returned; the temporary then goes with this object.

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -368,6 +371,84 @@ private slots:
                                u"\n原有的本地文件没有改动。"_s));
         QCOMPARE(rig().window.calls, StoreCalls);
         QCOMPARE(entriesOf(rig().downloadFolder()), QStringList());
+    }
+    // The download folder is the teacher's own: a copy edited there is never lost to a
+    // second download of the same file.
+    void downloadKeepsAnEditedCopy_data()
+    {
+        QTest::addColumn<QByteArray>("earlier");
+        QTest::addColumn<bool>("trash");
+        QTest::addColumn<QStringList>("beside");   // already in the folder
+        QTest::addColumn<QStringList>("afterwards"); // the folder afterwards
+        QTest::addColumn<QString>("keptAs");       // where the earlier bytes went
+        const QByteArray edited = "my own notes in the lesson plan";
+        QTest::newRow("edited copy to the trash")
+            << edited << true << QStringList() << QStringList{u"教案.doc"_s} << u"trash"_s;
+        QTest::newRow("no trash: beside")
+            << edited << false << QStringList()
+            << QStringList{u"教案 (1).doc"_s, u"教案.doc"_s} << u"教案 (1).doc"_s;
+        QTest::newRow("no trash, (1) taken: (2)")
+            << edited << false << QStringList{u"教案 (1).doc"_s}
+            << QStringList{u"教案 (1).doc"_s, u"教案 (2).doc"_s, u"教案.doc"_s}
+            << u"教案 (2).doc"_s;
+        QTest::newRow("same bytes: nothing to keep")
+            << QByteArray("the stored plan") << true << QStringList() << QStringList{u"教案.doc"_s}
+            << QString();
+    }
+    void downloadKeepsAnEditedCopy()
+    {
+        QFETCH(QByteArray, earlier);
+        QFETCH(bool, trash);
+        QFETCH(QStringList, beside);
+        QFETCH(QStringList, afterwards);
+        QFETCH(QString, keptAs);
+        // The desktop's trash is XDG_DATA_HOME's; under a plain file none can be made.
+        QTemporaryDir data;
+        QVERIFY(writeBytes(data.filePath(u"not-a-folder"_s), "x"));
+        const QString dataHome = trash ? data.path() : data.filePath(u"not-a-folder/data"_s);
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+        const auto restore = qScopeGuard([&] {
+            if (wasSet)
+                qputenv("XDG_DATA_HOME", saved);
+            else
+                qunsetenv("XDG_DATA_HOME");
+        });
+
+        const QString name = u"教案.doc"_s;
+        QVERIFY(writeBytes(rig().storedPath(name), "the stored plan"));
+        QVERIFY(rig().db.insertFile(u"teacher"_s, name, u"课件"_s));
+        const QDir folder(rig().downloadFolder());
+        QVERIFY(QDir().mkpath(folder.path()));
+        QVERIFY(writeBytes(folder.filePath(name), earlier));
+        for (const QString &other : beside)
+            QVERIFY(writeBytes(folder.filePath(other), "an older copy, kept before"));
+        rig().window.current = name;
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+
+        rig().ops->DownloadFile();
+
+        QCOMPARE(Shown::of(rig().prompter).at(2), Shown::said(u"下载成功"_s));
+        QCOMPARE(entriesOf(folder.path()), afterwards);
+        QCOMPARE(readBytes(folder.filePath(name)), QByteArray("the stored plan"));
+        for (const QString &other : beside)
+            QCOMPARE(readBytes(folder.filePath(other)), QByteArray("an older copy, kept before"));
+        const QDir trashDir(dataHome + u"/Trash"_s);
+        if (keptAs == u"trash") {
+            QCOMPARE(entriesOf(trashDir.filePath(u"files"_s)), QStringList{name});
+            QCOMPARE(readBytes(trashDir.filePath(u"files/"_s + name)), earlier);
+            const QByteArray info = readBytes(trashDir.filePath(u"info/"_s + name + u".trashinfo"_s));
+            // Qt writes the path as it is; the desktop's rules ask it percent-encoded.
+            const QString path = folder.filePath(name);
+            const QByteArray raw = "\nPath=" + path.toUtf8() + '\n';
+            const QByteArray encoded = "\nPath=" + QUrl::toPercentEncoding(path, "/") + '\n';
+            QVERIFY2(info.contains(raw) || info.contains(encoded), info.constData());
+        } else {
+            QVERIFY(entriesOf(trashDir.filePath(u"files"_s)).isEmpty());
+            if (!keptAs.isEmpty())
+                QCOMPARE(readBytes(folder.filePath(keptAs)), earlier);
+        }
     }
 };
 
