@@ -23,8 +23,9 @@ QString BatchSummary::text(int elapsedSeconds) const
     if (m_notStored == 0) {
         lines << u"存储完毕!"_s << u"共存储 %1 个文件。"_s.arg(all);
     } else {
+        // "存储完毕!" only when every file is stored: a first line a teacher reads alone.
         if (m_stored > 0)
-            lines << u"存储完毕!"_s
+            lines << u"有 %1 个文件没有存储："_s.arg(m_notStored)
                   << u"共 %1 个文件，已存储 %2 个，以下 %3 个没有存储："_s.arg(all).arg(m_stored).arg(
                          m_notStored);
         else

@@ -87,7 +87,7 @@ private slots:
             << QStringList{u"第1课.ppt"_s, u"plan.doc"_s, u"why?.doc"_s, u"gone.doc"_s,
                            u"朗读.mp3"_s}
             << u"plan.doc"_s << -1 << QStringList{u"第1课.ppt"_s, u"朗读.mp3"_s}
-            << u"存储完毕!\n共 5 个文件，已存储 2 个，以下 3 个没有存储：\n"
+            << u"有 3 个文件没有存储：\n共 5 个文件，已存储 2 个，以下 3 个没有存储：\n"
                u"why?.doc："_s + StoreMessages::nameWithReserved(u"why?.doc"_s) +
                    u"\ngone.doc：没有可以传送的文件!\nplan.doc：此文件已存在，请您换名后存储！\n"
                    u"此次存储耗时12秒！"_s
@@ -95,7 +95,7 @@ private slots:
         QTest::newRow("cancel during the second")
             << QStringList{u"第1课.ppt"_s, u"练习.doc"_s, u"朗读.mp3"_s} << QString() << 1
             << QStringList{u"第1课.ppt"_s}
-            << u"存储完毕!\n共 3 个文件，已存储 1 个，以下 2 个没有存储：\n"
+            << u"有 2 个文件没有存储：\n共 3 个文件，已存储 1 个，以下 2 个没有存储：\n"
                u"练习.doc、朗读.mp3：存储已取消，没有传送\n此次存储耗时12秒！"_s
             << MessageIcon::Warning;
         QTest::newRow("cancel during the only file left")
@@ -212,7 +212,7 @@ private slots:
         rig().ops->StoreFile();
 
         QCOMPARE(Shown::of(rig().prompter).last(),
-                 Shown::captioned(u"存储完毕!\n共 2 个文件，已存储 1 个，以下 1 个没有存储：\n"
+                 Shown::captioned(u"有 1 个文件没有存储：\n共 2 个文件，已存储 1 个，以下 1 个没有存储：\n"
                                   u"a.doc：此文件已存在，请您换名后存储！\n此次存储耗时12秒！"_s,
                                   MessageIcon::Warning));
         QCOMPARE(readBytes(rig().storedPath(u"a.doc"_s)), QByteArray("the other teacher's a.doc"));

@@ -143,7 +143,7 @@ private slots:
         const QStringList lines = last.text.split(u'\n');
         QCOMPARE(last.icon, MessageIcon::Warning);
         QVERIFY2(lines.size() == 6, qPrintable(last.text));
-        QCOMPARE(lines.at(0), u"存储完毕!"_s);
+        QCOMPARE(lines.at(0), u"有 3 个文件没有存储："_s);
         QCOMPARE(lines.at(1), u"共 4 个文件，已存储 1 个，以下 3 个没有存储："_s);
         QVERIFY2(lines.at(2).startsWith(u"b.flv："_s), qPrintable(last.text));
         QVERIFY2(lines.at(3).startsWith(u"c.flv："_s), qPrintable(last.text));
