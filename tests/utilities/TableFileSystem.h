@@ -78,7 +78,7 @@ public:
             m_locked.insert(to);
         return {};
     }
-    Status setLockedAccess(const QString &path, bool locked) override
+    Outcome<EarlierAccess> setLockedAccess(const QString &path, bool locked) override
     {
         if (failAccess)
             return Failure{QStringLiteral("mode refused"), 1};
@@ -86,7 +86,7 @@ public:
             m_locked.insert(path);
         else
             m_locked.remove(path);
-        return {};
+        return EarlierAccess::Kept;
     }
 
     int renames = 0;

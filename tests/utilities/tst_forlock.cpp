@@ -21,9 +21,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+const QString ComesBackPrivate =
+    u"\r\n此处的文件系统记不下它加锁前的访问权限，解密后只有它的所有者可以访问。"_s;
+const QString NowPrivate = u"文件夹已解密，但无法恢复它加锁前的访问权限，现在只有它的所有者可以访问：\r\n"_s;
+} // namespace
 
 class TestForlock : public QObject
 {
@@ -41,6 +51,8 @@ private slots:
     void unlockGivesBackTheMode_data();
     void unlockGivesBackTheMode();
     void modeNotGivenBackIsSaid();
+    void withoutExtendedAttributesTheFolderComesBackPrivate_data();
+    void withoutExtendedAttributesTheFolderComesBackPrivate();
     void notFound_data();
     void notFound();
     void changePasswordOpensForxg();
@@ -243,8 +255,11 @@ void TestForlock::unlockTakesTheChosenFolder()
     QFETCH(QStringList, locked);
     QFETCH(QString, chosen);
     QFETCH(QString, unlocked);
+    // locked by this build: the mode they had is kept with them
     for (const QString &name : locked)
-        makeFolder(name);
+        QCOMPARE(::setxattr(QFile::encodeName(makeFolder(name)).constData(), PosixFolderFileSystem::ModeAttribute,
+                            "755", 3, 0),
+                 0);
     const QString folder = m_root.filePath(u"资料 A"_s);
     QPointer<forlock> w = open();
     text1(w)->setText(folder + u'/' + chosen);
@@ -274,16 +289,19 @@ void TestForlock::unlockGivesBackTheMode_data()
 {
     QTest::addColumn<unsigned>("before"); // 0: locked elsewhere, nothing recorded
     QTest::addColumn<unsigned>("after");
-    QTest::newRow("private") << 0700u << 0700u;
-    QTest::newRow("group may read") << 0750u << 0750u;
-    QTest::newRow("everybody may read") << 0755u << 0755u;
-    QTest::newRow("locked elsewhere") << 0u << 0700u;
+    QTest::addColumn<bool>("restored"); // the message says "解密成功"
+    QTest::newRow("private") << 0700u << 0700u << true;
+    QTest::newRow("group may read") << 0750u << 0750u << true;
+    QTest::newRow("everybody may read") << 0755u << 0755u << true;
+    // what it had is not known: the teacher is told it is private now
+    QTest::newRow("locked elsewhere") << 0u << 0700u << false;
 }
 
 void TestForlock::unlockGivesBackTheMode()
 {
     QFETCH(unsigned, before);
     QFETCH(unsigned, after);
+    QFETCH(bool, restored);
     const QString plain = makeFolder(u"私人"_s);
     const QString locked = plain + u".."_s;
     if (before) {
@@ -301,8 +319,9 @@ void TestForlock::unlockGivesBackTheMode()
     QPointer<forlock> w = open();
     text1(w)->setText(locked);
     w->UnlockFolder(false);
-    QCOMPARE(m_prompter.texts().last(), u"解密成功：\r\n"_s + locked + u"./"_s);
-    delete w;
+    QCOMPARE(m_prompter.texts().last(), (restored ? u"解密成功：\r\n"_s : NowPrivate) + locked + u"./"_s);
+    QCOMPARE(m_prompter.shown().last().icon, restored ? MessageIcon::Information : MessageIcon::Warning);
+    QTRY_VERIFY(w.isNull()); // done either way: the window closes
     QCOMPARE(mode(plain), after);
     QCOMPARE(content(plain), QByteArray("第一课"));
 }
@@ -322,6 +341,52 @@ void TestForlock::modeNotGivenBackIsSaid()
     QCOMPARE(m_prompter.shown().first().title, u"Vossfel文件保险箱"_s);
     QCOMPARE(m_prompter.shown().first().icon, MessageIcon::Warning);
     QVERIFY(w.isVisible());
+}
+
+// A volume without user extended attributes (ramfs) cannot keep the mode: the lock says the
+// folder will come back private to its owner, and the unlock says it is so now.
+void TestForlock::withoutExtendedAttributesTheFolderComesBackPrivate_data()
+{
+    QTest::addColumn<unsigned>("before");
+    QTest::newRow("group may read") << 0750u;
+    QTest::newRow("everybody may read") << 0755u;
+    QTest::newRow("private") << 0700u;
+}
+
+void TestForlock::withoutExtendedAttributesTheFolderComesBackPrivate()
+{
+    QFETCH(unsigned, before);
+    const QString volume = m_root.filePath(u"无属性卷"_s);
+    QVERIFY(QDir().mkpath(volume));
+    if (::mount("none", QFile::encodeName(volume).constData(), "ramfs", 0, "mode=0755") != 0)
+        QSKIP(qPrintable(u"a ramfs cannot be mounted here: "_s + QString::fromLocal8Bit(std::strerror(errno))));
+    struct Unmount
+    {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(volume)};
+    const QString plain = volume + u"/教研组 共享"_s;
+    QVERIFY(QDir().mkpath(plain));
+    QVERIFY(::chmod(QFile::encodeName(plain).constData(), before) == 0);
+    // that the volume really keeps no user attribute
+    QCOMPARE(::setxattr(QFile::encodeName(plain).constData(), "user.probe", "1", 1, 0), -1);
+
+    QPointer<forlock> w = open();
+    text1(w)->setText(plain);
+    w->LockFolder(true);
+    QCOMPARE(m_prompter.texts(), QStringList{u"加密成功：\r\n"_s + plain + ComesBackPrivate});
+    QCOMPARE(m_prompter.shown().last().icon, MessageIcon::Warning);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(mode(plain + u".."_s), 0u);
+
+    w = open();
+    text1(w)->setText(plain + u".."_s);
+    w->UnlockFolder(false);
+    QCOMPARE(m_prompter.texts().last(), NowPrivate + plain + u".../"_s);
+    QCOMPARE(m_prompter.shown().last().title, u"Vossfel文件保险箱"_s);
+    QCOMPARE(m_prompter.shown().last().icon, MessageIcon::Warning);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(mode(plain), 0700u);
 }
 
 void TestForlock::notFound_data()

@@ -51,15 +51,17 @@ FolderLock::Outcome FolderLock::run(Direction direction, const QString &text)
     const QString to = LockPath::NamedPath(p.newPath);
     if (from == to || !m_fs.renameNoReplace(from, to))
         return {Result::Refused, p.oldPath};
-    if (direction == Direction::Lock) {
+    const ::Outcome<FolderFileSystem::EarlierAccess> access =
+        m_fs.setLockedAccess(to, direction == Direction::Lock);
+    if (!access) {
+        if (direction == Direction::Unlock)
+            return {Result::AccessNotRestored, p.oldPath, access.message()};
         // A name alone hides nothing here: the folder also loses its access bits.
         // Without them the lock would be a false one, so the rename is undone.
-        if (!m_fs.setLockedAccess(to, true)) {
-            (void)m_fs.renameNoReplace(to, from);
-            return {Result::Refused, p.oldPath};
-        }
-    } else if (Status access = m_fs.setLockedAccess(to, false); !access) {
-        return {Result::AccessNotRestored, p.oldPath, access.message()};
+        (void)m_fs.renameNoReplace(to, from);
+        return {Result::Refused, p.oldPath};
     }
+    if (access.value() == FolderFileSystem::EarlierAccess::Lost)
+        return {Result::DoneOwnerOnly, p.oldPath};
     return {Result::Done, p.oldPath};
 }

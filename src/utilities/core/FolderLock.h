@@ -18,8 +18,10 @@ public:
         QString newPath; // the name it is to get
     };
 
+    // DoneOwnerOnly: done, but the folder's earlier access is not kept (locking: nowhere to
+    // keep it; unlocking: not known), so unlocked it is private to its owner.
     // AccessNotRestored: unlocked, but the folder's mode could not be set back.
-    enum class Result { NotFound, Done, Refused, AccessNotRestored };
+    enum class Result { NotFound, Done, DoneOwnerOnly, Refused, AccessNotRestored };
     struct Outcome
     {
         Result result;

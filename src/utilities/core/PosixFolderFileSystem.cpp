@@ -85,22 +85,31 @@ Status PosixFolderFileSystem::renameNoReplace(const QString &from, const QString
     return systemFailure(error);
 }
 
-Status PosixFolderFileSystem::setLockedAccess(const QString &path, bool locked)
+Outcome<FolderFileSystem::EarlierAccess> PosixFolderFileSystem::setLockedAccess(const QString &path,
+                                                                                bool locked)
 {
     const QByteArray p = native(path);
     struct stat st{};
     if (::lstat(p.constData(), &st) != 0)
         return systemFailure(errno);
-    if (S_ISLNK(st.st_mode)) // the mode would land on the link's target
-        return locked ? Status(Failure{u"符号链接"_s, ELOOP}) : Status();
+    if (S_ISLNK(st.st_mode)) { // the mode would land on the link's target
+        if (locked)
+            return Failure{u"符号链接"_s, ELOOP};
+        return EarlierAccess::Kept;
+    }
     if (locked) {
-        // Kept with the folder, so it moves with every rename. A volume without
-        // attributes keeps nothing: unlocking then gives owner-only access.
+        // Kept with the folder, so it moves with every rename. A volume without user
+        // attributes (vfat, ramfs, an old tmpfs) keeps nothing: the unlock gives owner-only.
         const QByteArray mode = QByteArray::number(st.st_mode & 07777, 8);
-        (void)::setxattr(p.constData(), ModeAttribute, mode.constData(), size_t(mode.size()), 0);
-        if (::chmod(p.constData(), 0) != 0)
-            return systemFailure(errno);
-        return {};
+        const bool kept =
+            ::setxattr(p.constData(), ModeAttribute, mode.constData(), size_t(mode.size()), 0) == 0;
+        if (::chmod(p.constData(), 0) != 0) {
+            const int error = errno;
+            if (kept)
+                (void)::removexattr(p.constData(), ModeAttribute);
+            return systemFailure(error);
+        }
+        return kept ? EarlierAccess::Kept : EarlierAccess::Lost;
     }
     // The owner needs access to read the kept mode; owner-only is also the most a folder
     // of unknown mode gets.
@@ -109,13 +118,13 @@ Status PosixFolderFileSystem::setLockedAccess(const QString &path, bool locked)
     char kept[16] = {};
     const ssize_t length = ::getxattr(p.constData(), ModeAttribute, kept, sizeof kept - 1);
     if (length <= 0)
-        return {};
+        return EarlierAccess::Lost;
     bool ok = false;
     const unsigned mode = QByteArray(kept, length).toUInt(&ok, 8);
     if (!ok || mode > 07777)
-        return {};
+        return EarlierAccess::Lost;
     if (::chmod(p.constData(), mode_t(mode)) != 0)
         return systemFailure(errno);
     (void)::removexattr(p.constData(), ModeAttribute);
-    return {};
+    return EarlierAccess::Kept;
 }

@@ -11,7 +11,7 @@ public:
     std::optional<QList<DirectoryEntry>> entries(const QString &folder) const override;
     bool resolves(const QString &path) const override;
     Status renameNoReplace(const QString &from, const QString &to) override;
-    Status setLockedAccess(const QString &path, bool locked) override;
+    Outcome<EarlierAccess> setLockedAccess(const QString &path, bool locked) override;
 
     static constexpr const char *ModeAttribute = "user.vossfelArduneTuvello.mode";
 };

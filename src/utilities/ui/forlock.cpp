@@ -94,6 +94,15 @@ void forlock::run(bool lock)
                            UtilityTexts::lockTitle(), MessageButtons::Ok, MessageIcon::Information);
         close();
         break;
+    case FolderLock::Result::DoneOwnerOnly:
+        // done, but a group that shared the folder will not share it after the unlock
+        m_prompter.message(lock ? QString(u"加密成功：\r\n"_s + outcome.oldPath +
+                                          u"\r\n此处的文件系统记不下它加锁前的访问权限，解密后只有它的所有者可以访问。"_s)
+                                : QString(u"文件夹已解密，但无法恢复它加锁前的访问权限，现在只有它的所有者可以访问：\r\n"_s +
+                                          outcome.oldPath),
+                           UtilityTexts::lockTitle(), MessageButtons::Ok, MessageIcon::Warning);
+        close();
+        break;
     case FolderLock::Result::Refused:
         break; // the folder is as it was; another try may follow
     case FolderLock::Result::AccessNotRestored:
