@@ -719,6 +719,7 @@ Status FtpFileStore::get(const QString &name, const QString &localPath,
     const qint64 size = probe.contentLength();
     const qint64 modified = probe.modificationTime();
 
+    PartFile::sweepOld(QFileInfo(localPath).absolutePath(), ResumeJournal::lifetimeSec);
     PartFile part(localPath);
     const QString key = name + u'\n' + QFileInfo(localPath).fileName();
     // Without the size and time a partial cannot be matched to its file: a fresh one.

@@ -2,6 +2,7 @@
 
 #include "store/FileNameCheck.h"
 #include "store/PartFile.h"
+#include "store/ResumeJournal.h"
 #include "store/StoreError.h"
 #include "store/StoreMessages.h"
 
@@ -135,7 +136,10 @@ Status LocalFileStore::open()
     if (!QDir().mkpath(m_folder))
         return storeFailure(StoreError::BadSettings,
                             StoreMessages::storeFolderUnavailable(m_folder));
-    return checkFolder();
+    if (Status folder = checkFolder(); !folder)
+        return folder;
+    PartFile::sweepOld(m_folder, uploadPartLifetimeSec);
+    return {};
 }
 
 Status LocalFileStore::checkFolder() const
@@ -195,11 +199,12 @@ Status LocalFileStore::upload(const QString &localPath, const QString &name,
     case CopyEnd::ReadFailed:
         return storeFailure(StoreError::LocalReadFailed, StoreMessages::localReadFailed(localPath));
     case CopyEnd::WriteFailed:
-        // The store's folder went away or filled up: what arrived waits for the next try.
-        if (taken == Taken::Refuse)
-            part.keep();
+        // A full disk gets its room back; a folder that went away keeps what arrived for
+        // the next try.
         if (noRoomLeft(writeErrno))
             return storeFailure(StoreError::StoreFull, StoreMessages::storeFull());
+        if (taken == Taken::Refuse)
+            part.keep();
         return storeFailure(StoreError::Refused, StoreMessages::refused(name));
     case CopyEnd::Done:
         break;
@@ -234,6 +239,7 @@ Status LocalFileStore::get(const QString &name, const QString &localPath,
     QFile source(path);
     if (!QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return storeFailure(StoreError::Refused, StoreMessages::refused(name));
+    PartFile::sweepOld(QFileInfo(localPath).absolutePath(), ResumeJournal::lifetimeSec);
     PartFile part(localPath);
     if (!openPart(part, name + u'\n' + QFileInfo(localPath).fileName(), source))
         return storeFailure(StoreError::LocalWriteFailed,

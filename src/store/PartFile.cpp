@@ -1,6 +1,7 @@
 #include "store/PartFile.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -221,13 +222,13 @@ bool PartFile::commitKeepingEarlier()
 
 PartFile::NewCommit PartFile::commitNew()
 {
-    if (!m_created || m_committed)
+    if (!m_created || m_committed || m_file.error() != QFileDevice::NoError)
         return NewCommit::Failed;
-    m_file.close();
-    if (m_file.error() != QFileDevice::NoError)
-        return NewCommit::Failed;
+    // Renamed while still open: a resumable partial's lock holds until it is the target,
+    // so no other copy of the program can take it up in between.
     const int error = renameNoReplace(m_path, m_target);
     if (error == 0) {
+        m_file.close();
         m_committed = true;
         return NewCommit::Done;
     }
@@ -247,6 +248,17 @@ QString PartFile::resumablePartName(const QString &key, qint64 size, qint64 modi
     // The server's size and time sit in the name rather than in a file beside it: one file
     // cannot hold bytes of one version and a record of another, and it is created whole.
     return resumableStem(key) + QString::number(size) + u'-' + QString::number(modified);
+}
+
+void PartFile::sweepOld(const QString &folder, qint64 olderThanSec)
+{
+    const QDir dir(folder);
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-olderThanSec);
+    const QFileInfoList entries = dir.entryInfoList({QString(partPrefix) + u'*'},
+                                                    QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries)
+        if (isPartName(entry.fileName()) && entry.lastModified() < cutoff)
+            removeUnlocked(entry.absoluteFilePath());
 }
 
 bool PartFile::isPartName(const QString &name)

@@ -49,6 +49,9 @@ public:
     static QString resumablePartName(const QString &key, qint64 size, qint64 modified);
     // Whether the name has exactly the shape partName() or resumablePartName() gives.
     static bool isPartName(const QString &name);
+    // Removes the partials in `folder` last written more than `olderThanSec` ago that no
+    // transfer holds: what broken-off copies left and nobody continued.
+    static void sweepOld(const QString &folder, qint64 olderThanSec);
 
 private:
     bool openLocked(const QString &path);

@@ -10,6 +10,8 @@
 #include "store/StoreError.h"
 
 #include <QDateTime>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,10 @@
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace StoreTestFiles;
@@ -107,6 +113,10 @@ private slots:
     void cancelLeavesNothingToContinue();
     void localCopyLeftByAnEndedProgramContinues_data();
     void localCopyLeftByAnEndedProgramContinues();
+    void partialStaysLockedUntilItIsTheFile();
+    void fullDiskGetsItsRoomBack();
+    void oldPartialsAreSwept_data();
+    void oldPartialsAreSwept();
 
 private:
     FtpStoreConfig configFor(const FtpServerFixture &server, const QString &account = u"alice"_s) const
@@ -405,6 +415,89 @@ void StoreResumeTest::localCopyLeftByAnEndedProgramContinues()
     QCOMPARE(reports.front(), std::make_pair(continued ? left : qint64(0), fileSize));
     // Continued and read back, or not ours and left alone: nothing of ours stays behind.
     QCOMPARE(partsIn(partFolder), continued ? QStringList() : QStringList{QFileInfo(partial).fileName()});
+}
+
+// The store's partial is locked against a second copy of the program, which would take it
+// up: the lock (held by the open file) must still hold when the partial becomes the stored
+// file. The folder's events tell the order: a close under the partial's name came first.
+void StoreResumeTest::partialStaysLockedUntilItIsTheFile()
+{
+    const QString folder = m_work->filePath(u"store"_s);
+    QVERIFY(QDir().mkpath(folder));
+    LocalFileStore store(folder, u"alice"_s);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(folder).constData(),
+                                IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO) >= 0);
+
+    const Status put = store.put(m_source, stored, {});
+    QVERIFY2(put.ok(), qPrintable(put.message()));
+
+    QStringList events;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char *at = buffer; at < buffer + length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            const QString name = QFile::decodeName(event->len ? event->name : "");
+            const QString kind = (event->mask & IN_CLOSE_WRITE) ? u"close"_s
+                                 : (event->mask & IN_MOVED_FROM) ? u"from"_s
+                                                                 : u"to"_s;
+            events << kind + u' ' + (PartFile::isPartName(name) ? u"partial"_s : name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    QCOMPARE(events, (QStringList{u"from partial"_s, u"to "_s + stored, u"close "_s + stored}));
+}
+
+// A copy into the embedded store that fills the disk takes its partial away again and
+// says the disk is full, rather than keep the disk full for a next try.
+void StoreResumeTest::fullDiskGetsItsRoomBack()
+{
+    const QString folder = m_work->filePath(u"small"_s);
+    QVERIFY(QDir().mkpath(folder));
+    // A small disk of its own: tmpfs, mounted here (the tests run as root).
+    QVERIFY2(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=2m") == 0,
+             "cannot mount a tmpfs: the store tests run as root");
+    const auto unmount = qScopeGuard([&folder] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+    LocalFileStore store(folder, u"alice"_s);
+
+    const Status put = store.put(m_source, stored, {});
+    QVERIFY(!put.ok());
+    QCOMPARE(storeErrorOf(put.failure()), StoreError::StoreFull);
+    QCOMPARE(entriesOf(folder), QStringList());
+}
+
+void StoreResumeTest::oldPartialsAreSwept_data()
+{
+    QTest::addColumn<bool>("download"); // swept by a download into the folder, else by open()
+    QTest::addColumn<int>("ageHours");
+    QTest::addColumn<bool>("swept");
+    QTest::newRow("store: a week old") << false << 24 * 7 << true;
+    QTest::newRow("store: an hour old") << false << 1 << false;
+    QTest::newRow("download folder: a week old") << true << 24 * 7 << true;
+    QTest::newRow("download folder: an hour old") << true << 1 << false;
+}
+
+void StoreResumeTest::oldPartialsAreSwept()
+{
+    QFETCH(bool, download);
+    QFETCH(int, ageHours);
+    QFETCH(bool, swept);
+    const QString folder = m_work->filePath(u"store"_s);
+    const QString downloads = m_work->filePath(u"downloads"_s);
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(downloads));
+    LocalFileStore store(folder, u"alice"_s);
+    QVERIFY(QFile::copy(m_source, QDir(folder).filePath(stored)));
+    const QString left = QDir(download ? downloads : folder)
+                             .filePath(PartFile::resumablePartName(u"other\nfile"_s, 5, 7));
+    QVERIFY(writeBytes(left, "what a broken copy left"));
+    QVERIFY(setModified(left, QDateTime::currentDateTimeUtc().addSecs(-ageHours * 3600)));
+
+    const Status done = download ? store.get(stored, QDir(downloads).filePath(stored), {})
+                                 : store.open();
+    QVERIFY2(done.ok(), qPrintable(done.message()));
+    QCOMPARE(QFileInfo::exists(left), !swept);
 }
 
 QTEST_GUILESS_MAIN(StoreResumeTest)
