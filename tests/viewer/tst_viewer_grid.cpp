@@ -24,16 +24,82 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
 
+#include <linux/ioprio.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// How one thread is scheduled: its nice and policy as /proc shows them, and its I/O priority.
+struct Scheduling
+{
+    int nice = 0;
+    int policy = 0;
+    int io = 0;
+    bool operator==(const Scheduling &) const = default;
+};
+
+QString describe(const Scheduling &s)
+{
+    return u"nice %1 policy %2 io %3"_s.arg(s.nice).arg(s.policy).arg(s.io);
+}
+
+std::optional<Scheduling> schedulingOf(qint64 process, qint64 thread)
+{
+    QFile stat(u"/proc/%1/task/%2/stat"_s.arg(process).arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt; // ended meanwhile
+    const QByteArray line = stat.readAll();
+    // the fields after the name, which may hold blanks: state is field 3, nice 19, policy 41
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 39)
+        return std::nullopt;
+    const long io = ::syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, int(thread));
+    return Scheduling{fields.at(16).toInt(), fields.at(38).toInt(), int(io)};
+}
+
+// Every thread of the process, each as it is scheduled.
+QMap<qint64, Scheduling> threadsOf(qint64 process)
+{
+    QMap<qint64, Scheduling> threads;
+    const QStringList tasks = QDir(u"/proc/%1/task"_s.arg(process)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks)
+        if (const std::optional<Scheduling> s = schedulingOf(process, task.toLongLong()))
+            threads.insert(task.toLongLong(), *s);
+    return threads;
+}
+
+// What the program itself runs with: what a document's helper should run with too.
+Scheduling programsScheduling()
+{
+    return *schedulingOf(::getpid(), ::getpid());
+}
+
+// The threads of the process that are not scheduled as `expected`, described.
+QStringList otherwiseScheduled(qint64 process, const Scheduling &expected)
+{
+    QStringList others;
+    const QMap<qint64, Scheduling> threads = threadsOf(process);
+    for (auto it = threads.begin(); it != threads.end(); ++it)
+        if (!(it.value() == expected))
+            others << u"thread %1: "_s.arg(it.key()) + describe(it.value());
+    if (threads.isEmpty())
+        others << u"no threads"_s;
+    return others;
+}
+} // namespace
 
 class TestViewerGrid : public QObject
 {
@@ -379,7 +445,7 @@ void TestViewerGrid::documentNamesWarmTheHelper()
 }
 
 // A listing with documents starts the helper in the background at low priority; the next
-// document opens in that helper. One killed while idle is replaced at the next opening
+// document opens in that helper, back at the program's priority. One killed while idle is replaced at the next opening
 // without a word.
 void TestViewerGrid::warmHelperServesTheNextDocument_data()
 {
@@ -410,7 +476,12 @@ void TestViewerGrid::warmHelperServesTheNextDocument()
     QCOMPARE(kit.state(), OfficeKit::State::Ready);
     const qint64 warmed = kit.processId();
     QVERIFY(warmed > 0);
-    QVERIFY(getpriority(PRIO_PROCESS, id_t(warmed)) >= 10);
+    // Started ahead, it gives way to the program in CPU and disk while it loads, but keeps the
+    // program's nice: an ordinary user could never lower that again for the first document.
+    const Scheduling program = programsScheduling();
+    const Scheduling ahead{program.nice, SCHED_BATCH, IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0)};
+    const QStringList slowed = otherwiseScheduled(warmed, ahead);
+    QVERIFY2(slowed.isEmpty(), qPrintable(u"expected "_s + describe(ahead) + u"; "_s + slowed.join(u"; "_s)));
     if (killedWhileIdle) {
         QCOMPARE(::kill(pid_t(warmed), SIGKILL), 0);
         QTRY_COMPARE_WITH_TIMEOUT(kit.state(), OfficeKit::State::NotStarted, 10000);
@@ -425,6 +496,9 @@ void TestViewerGrid::warmHelperServesTheNextDocument()
     QVERIFY2(frame->isShowingDocument() || shown.wait(180000), qPrintable(frame->statusText()));
     QCOMPARE(m_prompter.texts(), QStringList());
     QCOMPARE(kit.processId() == warmed, !killedWhileIdle);
+    // The document renders at the program's own priority, in every thread of the helper.
+    const QStringList behind = otherwiseScheduled(kit.processId(), program);
+    QVERIFY2(behind.isEmpty(), qPrintable(u"expected "_s + describe(program) + u"; "_s + behind.join(u"; "_s)));
     m_window->setKitWarmer(nullptr);
 }
 

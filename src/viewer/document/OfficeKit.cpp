@@ -1,5 +1,6 @@
 #include "viewer/document/OfficeKit.h"
 
+#include "viewer/document/HelperPriority.h"
 #include "viewer/document/KitAnswer.h"
 
 #include <QCoreApplication>
@@ -10,16 +11,11 @@
 
 #include <algorithm>
 
-#include <sys/resource.h>
-
 using namespace KitProtocol;
 using namespace Qt::StringLiterals;
 
 namespace {
 Q_LOGGING_CATEGORY(lcKit, "vat.viewer.kit")
-
-// Low, not the lowest: the helper still loads on a busy computer.
-constexpr int BackgroundNice = 10;
 
 QString defaultHelperPath()
 {
@@ -99,13 +95,14 @@ void OfficeKit::launch(bool inBackground)
     m_buffer.clear();
     m_process = new QProcess(this);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments{u"--profile"_s, profileUrl()};
+    if (!m_installPath.isEmpty())
+        arguments << u"--office"_s << m_installPath;
     if (inBackground) {
-        // in the child before the exec, so every thread of the kit inherits it
-        m_process->setChildProcessModifier([] {
-            // never raised: a program that runs niced already keeps its helper at least as low
-            if (::getpriority(PRIO_PROCESS, 0) < BackgroundNice)
-                ::setpriority(PRIO_PROCESS, 0, BackgroundNice);
-        });
+        // in the child before the exec, so every thread of the kit inherits it; the helper
+        // goes back to the program's own scheduling for its first document
+        m_process->setChildProcessModifier([] { HelperPriority::enterBackground(); });
+        arguments << u"--ahead"_s << QString::fromLatin1(HelperPriority::current());
     }
     connect(m_process, &QProcess::readyReadStandardOutput, this, &OfficeKit::readAnswers);
     connect(m_process, &QProcess::finished, this, &OfficeKit::processEnded);
@@ -113,9 +110,6 @@ void OfficeKit::launch(bool inBackground)
         if (error == QProcess::FailedToStart)
             processEnded();
     });
-    QStringList arguments{u"--profile"_s, profileUrl()};
-    if (!m_installPath.isEmpty())
-        arguments << u"--office"_s << m_installPath;
     m_process->start(m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath, arguments);
     expectAnswer(m_longTimeoutMs);
 }

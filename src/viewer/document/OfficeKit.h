@@ -48,8 +48,9 @@ public:
 
     // Starts the helper if it is not running; ready() or failed() follows.
     void start();
-    // The same, the helper at low priority, so the windows stay smooth while the kit loads;
-    // for a start ahead of need. It keeps that priority for its life.
+    // The same, the helper giving way to the program in CPU and disk, so the windows stay
+    // smooth while the kit loads; for a start ahead of need. Its first document brings it
+    // back to the program's own priority (HelperPriority).
     void startInBackground();
     // The request number comes back with loaded() or loadFailed().
     quint32 load(const QString &path);

@@ -1,5 +1,7 @@
 #include "viewer/document/kit/KitServer.h"
 
+#include "viewer/document/HelperPriority.h"
+
 #define LOK_USE_UNSTABLE_API
 #include <LibreOfficeKit/LibreOfficeKit.h>
 #include <LibreOfficeKit/LibreOfficeKitEnums.h>
@@ -208,6 +210,11 @@ bool KitServer::handle(const Message &message)
 
 void KitServer::load(const QByteArray &bytes)
 {
+    // the teacher waits for this one: no longer behind everything else on the computer
+    if (!m_foreground.isEmpty()) {
+        (void)HelperPriority::enterForeground(m_foreground);
+        m_foreground.clear();
+    }
     closeDocument();
     Reader in(bytes);
     quint32 request = 0;

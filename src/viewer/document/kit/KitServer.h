@@ -23,6 +23,10 @@ public:
     KitServer(const KitServer &) = delete;
     KitServer &operator=(const KitServer &) = delete;
 
+    // Started ahead of need in the background classes: the first document brings every
+    // thread back to `scheduling` (HelperPriority::current() of the program) before it loads.
+    void setForegroundOnLoad(const QByteArray &scheduling) { m_foreground = scheduling; }
+
     // Starts the kit from the installation and runs until the frame closes the pipe.
     // Returns the process's exit code.
     int run(const QString &installPath, const QString &profileUrl);
@@ -57,6 +61,7 @@ private:
     bool m_outputBroken = false;
     bool m_inPoll = false;
     QByteArray m_buffer;
+    QByteArray m_foreground; // empty once in the program's scheduling
     _LibreOfficeKit *m_kit = nullptr;
     _LibreOfficeKitDocument *m_document = nullptr;
     std::mutex m_eventsLock;

@@ -34,12 +34,15 @@ int main(int argc, char **argv)
 {
     QString office;
     QString profile;
+    QByteArray ahead;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray key(argv[i]);
         if (key == "--office")
             office = QString::fromLocal8Bit(argv[i + 1]);
         else if (key == "--profile")
             profile = QString::fromLocal8Bit(argv[i + 1]);
+        else if (key == "--ahead") // started ahead of need, with the program's scheduling
+            ahead = QByteArray(argv[i + 1]);
     }
     ::signal(SIGPIPE, SIG_IGN);
     // The protocol gets private copies of the pipes; whatever the kit prints goes to
@@ -53,5 +56,6 @@ int main(int argc, char **argv)
         ::dup2(null, STDIN_FILENO);
 
     KitServer server(in, out);
+    server.setForegroundOnLoad(ahead);
     return server.run(findInstallation(office), profile);
 }
