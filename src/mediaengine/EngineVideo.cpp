@@ -67,6 +67,18 @@ QSGNode *EngineVideo::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         node->show(window()->createTextureFromImage(frame));
         m_shownFrame = frame.cacheKey();
     }
-    node->setRect(boundingRect());
+    // the picture's own shape (the engine draws it at its display size), not the item's
+    QSizeF fitted = frame.size();
+    fitted.scale(size(), Qt::KeepAspectRatio);
+    QRectF target(QPointF(0, 0), fitted);
+    target.moveCenter(boundingRect().center());
+    node->setRect(target);
     return node;
+}
+
+void EngineVideo::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    // a paused picture is fitted again too
+    update();
 }

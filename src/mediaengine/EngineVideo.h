@@ -1,6 +1,7 @@
 #pragma once
-// Shows the pictures of a MediaEngine in a Quick scene, stretched over the item. It keeps no
-// graphics state of its own: a scene built anew (a window change) simply shows the picture
+// Shows the pictures of a MediaEngine in a Quick scene, as large as the item allows with their
+// shape kept, centred; the rest of the item shows what lies behind it. It keeps no graphics
+// state of its own: a scene built anew (a window change) simply shows the picture
 // again, and the engine plays on.
 
 #include "mediaengine/MediaEngine.h"
@@ -27,6 +28,7 @@ signals:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     QPointer<MediaEngine> m_engine;

@@ -18,7 +18,7 @@ RangeHttpServer::~RangeHttpServer()
     }
 }
 
-QString RangeHttpServer::start(const QString &folder)
+QString RangeHttpServer::start(const QString &folder, const QString &requestLog)
 {
 #if defined(Q_OS_LINUX)
     // a test that crashes must not leave its server behind
@@ -30,7 +30,10 @@ QString RangeHttpServer::start(const QString &folder)
         return u"missing "_s + script;
     // The server binds port 0 itself and says which it got: a port probed here and then
     // freed could be taken by another test's server before this one binds it.
-    m_server.start(u"/usr/bin/python3"_s, {script, u"0"_s, folder});
+    QStringList arguments{script, u"0"_s, folder};
+    if (!requestLog.isEmpty())
+        arguments << requestLog;
+    m_server.start(u"/usr/bin/python3"_s, arguments);
     if (!m_server.waitForStarted(10000))
         return u"the HTTP server did not start"_s;
     const QDeadlineTimer deadline(15000);

@@ -14,7 +14,8 @@ public:
     RangeHttpServer &operator=(const RangeHttpServer &) = delete;
 
     // Serves `folder` on a free port and waits until it listens; the text says what went wrong.
-    QString start(const QString &folder);
+    // With a log file, each request's method and path is appended to it as a line.
+    QString start(const QString &folder, const QString &requestLog = {});
     quint16 port() const { return m_port; }
 
 private:

@@ -1,5 +1,6 @@
 #include "ReelkitTestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 
 using namespace Qt::StringLiterals;
@@ -21,7 +22,36 @@ QString MediaServer::start(int seconds)
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         return u"ffmpeg failed: "_s + QString::fromLocal8Bit(ffmpeg.readAllStandardError());
 
-    return m_server.start(m_dir.path());
+    return m_server.start(m_dir.path(), m_dir.filePath(u"requests.log"_s));
+}
+
+QString MediaServer::addCircleClip(const QString &name, QSize size, int seconds)
+{
+    // square pixels: the disc is round exactly where a player keeps the shape
+    const QString inside = u"lt(hypot(X-W/2,Y-H/2),0.4*min(W,H))"_s;
+    const QString picture = u"color=c=black:s=%1x%2:r=25:d=%3,format=gbrp,"
+                            "geq=r='if(%4,230,0)':g='if(%4,0,160)':b='0',setsar=1"_s
+                                .arg(size.width()).arg(size.height()).arg(seconds).arg(inside);
+    QProcess ffmpeg;
+    ffmpeg.setWorkingDirectory(m_dir.path());
+    ffmpeg.start(u"ffmpeg"_s,
+                 {u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s,
+                  u"-f"_s, u"lavfi"_s, u"-i"_s, picture,
+                  u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=%1"_s.arg(seconds),
+                  u"-c:v"_s, u"flv1"_s, u"-q:v"_s, u"3"_s, u"-g"_s, u"25"_s, u"-pix_fmt"_s, u"yuv420p"_s,
+                  u"-c:a"_s, u"libmp3lame"_s, u"-ar"_s, u"44100"_s,
+                  u"-flvflags"_s, u"add_keyframe_index"_s, name});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
+        return u"ffmpeg failed: "_s + QString::fromLocal8Bit(ffmpeg.readAllStandardError());
+    return {};
+}
+
+QStringList MediaServer::requests() const
+{
+    QFile log(m_dir.filePath(u"requests.log"_s));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QUrl MediaServer::url(const QString &name) const

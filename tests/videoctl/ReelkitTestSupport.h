@@ -7,7 +7,9 @@
 #include "RangeHttpServer.h"
 #include "ReelMessenger.h"
 
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -22,6 +24,11 @@ public:
     QString start(int seconds = 4);
     QUrl url(const QString &name) const;
     QString filePath(const QString &name) const;
+    // A clip of the given size: a red disc (a diameter of 0.8 of the shorter side) on green,
+    // still, with a sine tone; the text says what went wrong.
+    QString addCircleClip(const QString &name, QSize size, int seconds);
+    // Every request the server has had so far, "METHOD /path" a line.
+    QStringList requests() const;
 
 private:
     QTemporaryDir m_dir;

@@ -1,7 +1,8 @@
 """Serves a folder over HTTP on loopback with byte ranges, as a web server does for video.
 
-Usage: range_http_server.py PORT FOLDER
+Usage: range_http_server.py PORT FOLDER [LOG]
 With PORT 0 the system picks a free port; "PORT <n>" is printed once it listens.
+With LOG, each request's method and path is appended to that file as one line, as it comes.
 Python's plain http.server ignores Range, so a player cannot seek on it.
 
 A first path segment picks a misbehaving server for the file after it:
@@ -22,8 +23,17 @@ MODES = ("slow", "nohead", "nolength", "stall")
 
 
 class RangeHandler(http.server.SimpleHTTPRequestHandler):
+    request_log = None
+
     def log_message(self, format, *args):
         pass
+
+    def parse_request(self):
+        parsed = super().parse_request()
+        if parsed and RangeHandler.request_log:
+            with open(RangeHandler.request_log, "a", encoding="utf-8") as log:
+                log.write("%s %s\n" % (self.command, self.path))
+        return parsed
 
     def _mode(self):
         parts = self.path.split("/", 2)
@@ -131,6 +141,8 @@ class RangeHandler(http.server.SimpleHTTPRequestHandler):
 def main():
     port = int(sys.argv[1])
     folder = sys.argv[2]
+    if len(sys.argv) > 3:
+        RangeHandler.request_log = sys.argv[3]
     handler = lambda *a, **k: RangeHandler(*a, directory=folder, **k)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     print("PORT %d" % server.server_address[1], flush=True)

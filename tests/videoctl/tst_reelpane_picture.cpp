@@ -1,0 +1,188 @@
+// The picture a teacher sees in the control, measured on the default (OpenGL) Quick backend
+// under Xvfb: a video keeps its shape in the window and in full screen, with bars in the
+// control's background colour.
+//
+// By default OpenGL contexts are shared, as the program starts; with --separate-contexts every
+// move into or out of full screen builds the movie anew (its stream carried over).
+
+#include "Form1.h"
+#include "OleColor.h"
+#include "Reelpane.h"
+#include "ReelkitTestSupport.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// OLE colour (0x00BBGGRR) of the control's background in these tests: dark blue.
+constexpr uint BackColour = 0x00804000;
+
+bool isDisc(QColor c)
+{
+    return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+}
+
+// The red disc of a circle clip as drawn: its bounding box.
+QRect discBox(const QImage &image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isDisc(image.pixelColor(x, y)))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24
+        && qAbs(a.blue() - b.blue()) < 24;
+}
+
+// The disc's box once the picture shows it whole (its centre red); null if it never did.
+QRect waitForDisc(const std::function<QImage()> &grab, int limitMs)
+{
+    QDeadlineTimer deadline(limitMs);
+    do {
+        const QImage image = grab();
+        const QRect box = discBox(image);
+        if (box.width() > 20 && box.height() > 20 && isDisc(image.pixelColor(box.center())))
+            return box;
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+// The widget's picture with the logo caption (red and yellow letters) painted out.
+QImage grabPicture(QWidget *shown)
+{
+    QImage image = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const QWidget *logo = shown->findChild<QWidget *>(u"Logo1"_s)) {
+        QPainter painter(&image);
+        painter.fillRect(QRect(logo->mapTo(shown, QPoint(0, 0)), logo->size()), Qt::black);
+    }
+    return image;
+}
+
+} // namespace
+
+class TestReelpanePicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void keepsTheVideoShape_data();
+    void keepsTheVideoShape();
+
+private:
+    // A control in a host window of its own, shown, its background dark blue.
+    Reelpane *showControl(QWidget &host, QSize size);
+
+    std::unique_ptr<IsolatedSettings> m_settings;
+    MediaServer m_media;
+};
+
+void TestReelpanePicture::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == u"xcb", "runs under xvfb-run");
+    m_settings = std::make_unique<IsolatedSettings>();
+    QVERIFY(m_settings->ok());
+    QString problem = m_media.start(1);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    for (const auto &[name, size, seconds] : {std::tuple{u"wide.flv"_s, QSize(640, 360), 30},
+                                              std::tuple{u"four-three.flv"_s, QSize(480, 360), 30},
+                                              std::tuple{u"portrait.flv"_s, QSize(360, 640), 30},
+                                              std::tuple{u"short-wide.flv"_s, QSize(640, 360), 3}}) {
+        problem = m_media.addCircleClip(name, size, seconds);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+Reelpane *TestReelpanePicture::showControl(QWidget &host, QSize size)
+{
+    auto *control = new Reelpane(&host);
+    control->setBackColor(BackColour);
+    control->resize(size);
+    host.resize(size);
+    host.show();
+    return QTest::qWaitForWindowExposed(&host) ? control : nullptr;
+}
+
+void TestReelpanePicture::keepsTheVideoShape_data()
+{
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<bool>("fullScreen");
+    for (const bool full : {false, true}) {
+        const char *where = full ? "full screen" : "window";
+        QTest::addRow("16:9, %s", where) << u"wide.flv"_s << full;
+        QTest::addRow("4:3, %s", where) << u"four-three.flv"_s << full;
+        QTest::addRow("portrait, %s", where) << u"portrait.flv"_s << full;
+    }
+}
+
+void TestReelpanePicture::keepsTheVideoShape()
+{
+    QFETCH(QString, clip);
+    QFETCH(bool, fullScreen);
+    QWidget host;
+    Reelpane *control = showControl(host, QSize(480, 400));
+    QVERIFY(control);
+    control->PlayMovie(m_media.url(clip).toString());
+    QTRY_VERIFY_WITH_TIMEOUT(control->CurrentTime() > 0.5f, 15000);
+    QWidget *shown = control;
+    if (fullScreen) {
+        control->setFullScreen(true);
+        QVERIFY(QTest::qWaitForWindowExposed(control->fullScreenWindow()));
+        shown = control->fullScreenWindow();
+    }
+
+    const QRect box = waitForDisc([shown] { return grabPicture(shown); }, 10000);
+    QVERIFY2(box.isValid(), "the disc was never shown");
+    const double ratio = double(box.width()) / double(box.height());
+    qInfo("%s: the disc is %d x %d, width / height %.3f", QTest::currentDataTag(), box.width(),
+          box.height(), ratio);
+    QVERIFY2(qAbs(ratio - 1.0) <= 0.02, qPrintable(u"width / height of the disc: %1 (%2 x %3)"_s
+                                                       .arg(ratio).arg(box.width()).arg(box.height())));
+    // whatever the video does not cover is the control's background
+    const QImage image = grabPicture(shown);
+    const QColor back = OleColor::toQColor(BackColour);
+    QVERIFY2(near(image.pixelColor(2, 2), back), qPrintable(image.pixelColor(2, 2).name()));
+    QVERIFY2(near(image.pixelColor(image.width() - 3, image.height() - 3), back),
+             qPrintable(image.pixelColor(image.width() - 3, image.height() - 3).name()));
+    control->StopMovie();
+}
+
+int main(int argc, char **argv)
+{
+    std::vector<char *> args(argv, argv + argc);
+    const auto separate = std::find_if(args.begin(), args.end(), [](const char *a) {
+        return qstrcmp(a, "--separate-contexts") == 0;
+    });
+    if (separate != args.end())
+        args.erase(separate);
+    else
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestReelpanePicture test;
+    return QTest::qExec(&test, int(args.size()), args.data());
+}
+
+#include "tst_reelpane_picture.moc"
