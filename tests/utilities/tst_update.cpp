@@ -59,6 +59,7 @@ private:
     {
         QStringList labels;
         QList<int> bar;
+        QString barText; // what the bar says at the end
         bool closed = false;
     };
     // Opens the window on the address and waits for its end (or for the window to stay).
@@ -120,6 +121,7 @@ TestUpdate::Run TestUpdate::run(const QString &url, int stallSeconds)
     if (w) {
         r.labels << label->text();
         r.bar << bar->value();
+        r.barText = bar->text();
         w->close();
         for (int i = 0; i < 100 && w; ++i)
             QTest::qWait(20);
@@ -133,6 +135,7 @@ void TestUpdate::outcomes_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("size"); // of the new package; 0: the earlier one stays
     QTest::addColumn<int>("stall");
+    // a failure leaves the window open, saying so, its progress cleared
     const QString done = u"升级完成，您可以解压升级包替换原程序"_s;
     const QString broken = u"与服务器通信出错"_s;
     QTest::newRow("1000 bytes") << u"/pkg?size=1000"_s << done << 1000 << 30;
@@ -175,11 +178,16 @@ void TestUpdate::outcomes()
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last(), u"已下载 %1 字节 (100%)"_s.arg(size));
         QCOMPARE(r.bar.last(), 100);
+        for (int v : r.bar)
+            QVERIFY(v >= 0 && v <= 100);
     } else {
         QCOMPARE(package(), Earlier);
+        QCOMPARE(r.labels.last(), u"升级没有完成："_s + message);
+        QCOMPARE(r.bar.last(), -1); // reset: no bar, no percentage
+        QCOMPARE(r.barText, QString());
+        for (qsizetype i = 0; i + 1 < r.bar.size(); ++i)
+            QVERIFY(r.bar.at(i) >= 0 && r.bar.at(i) <= 100);
     }
-    for (int v : r.bar)
-        QVERIFY(v >= 0 && v <= 100);
     QCOMPARE(folder(), QStringList{u"VossfelBOX.rar"_s}); // no temporary left behind
 }
 

@@ -4,6 +4,7 @@
 
 #include "operations/LibraryOperations.h"
 #include "shell/framing/FrameWindow.h"
+#include "shell/ui/OwnedWindows.h"
 #include "utilities/ui/UtilityWindows.h"
 
 #include <QAction>
@@ -44,7 +45,9 @@ void Formwl::wireOperations()
     for (const auto &[button, command] : buttons)
         connect(button, &QPushButton::clicked, this, [this, command = command] { operation(command); });
 
-    m_utilities = std::make_unique<UtilityWindows>(m_settings, m_connection, m_prompter);
+    // the viewer and these windows are this window's own: they stay above it
+    new OwnedWindows(this);
+    m_utilities = std::make_unique<UtilityWindows>(m_settings, m_connection, m_prompter, this);
     // A changed password ends the program: the viewer asks about unsaved edits first,
     // as its own closing does, and Cancel keeps the program running.
     m_utilities->setEndCheck([this] { return !m_viewer || m_viewer->close(); });

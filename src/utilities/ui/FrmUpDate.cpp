@@ -88,27 +88,33 @@ void FrmUpDate::onFinished(UpdateDownload::Result result)
     auto say = [this](const QString &text, MessageIcon icon) {
         m_prompter.message(text, UtilityTexts::updateTitle(), MessageButtons::Ok, icon);
     };
-    switch (result) {
-    case UpdateDownload::Result::Completed:
+    if (result == UpdateDownload::Result::Completed) {
         showProgress();
         say(u"升级完成，您可以解压升级包替换原程序"_s, MessageIcon::Information);
         close();
-        break;
-    case UpdateDownload::Result::NoLength:
-        say(u"ERROR!"_s, MessageIcon::Warning);
-        break;
-    case UpdateDownload::Result::ZeroLength:
-        say(u"读取远程数据出错"_s, MessageIcon::Warning);
-        break;
-    case UpdateDownload::Result::CommunicationError:
-        say(u"与服务器通信出错"_s, MessageIcon::Warning);
-        break;
-    case UpdateDownload::Result::CouldNotWrite:
-        say(u"无法写入升级包，请检查程序文件夹的权限！"_s, MessageIcon::Warning);
-        break;
-    case UpdateDownload::Result::Cancelled:
-        break;
+        return;
     }
+    const QString reason = failureText(result);
+    if (reason.isEmpty())
+        return; // cancelled: the window is closing
+    // The window stays open behind the message: it says the update did not happen, and no
+    // bar is left standing at its last stage.
+    Label1->setText(u"升级没有完成："_s + reason);
+    ProgressBar1->reset();
+    say(reason, MessageIcon::Warning);
+}
+
+QString FrmUpDate::failureText(UpdateDownload::Result result)
+{
+    switch (result) {
+    case UpdateDownload::Result::NoLength: return u"ERROR!"_s;
+    case UpdateDownload::Result::ZeroLength: return u"读取远程数据出错"_s;
+    case UpdateDownload::Result::CommunicationError: return u"与服务器通信出错"_s;
+    case UpdateDownload::Result::CouldNotWrite: return u"无法写入升级包，请检查程序文件夹的权限！"_s;
+    case UpdateDownload::Result::Completed:
+    case UpdateDownload::Result::Cancelled: break;
+    }
+    return {};
 }
 
 void FrmUpDate::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 // "在线升级": downloads the update package, showing each stage of the transfer and
-// the bytes received. Closing it cancels the download and leaves no partial file.
+// the bytes received; after a failure it says the update did not happen. Closing it cancels
+// the download and leaves no partial file.
 
 #include "utilities/core/UpdateDownload.h"
 
@@ -23,6 +24,8 @@ public:
     void load();
     // The label's text for a stage of the transfer (empty: the stage shows none).
     static QString stageText(int state);
+    // Why the update did not happen, as the message says it (empty: it did, or was cancelled).
+    static QString failureText(UpdateDownload::Result result);
 
     UpdateDownload *download() const { return m_download; }
 

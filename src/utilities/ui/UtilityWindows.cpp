@@ -14,15 +14,15 @@
 using namespace Qt::StringLiterals;
 
 UtilityWindows::UtilityWindows(const Settings &settings, LibraryConnection &connection,
-                               Prompter &prompter, QObject *parent)
-    : QObject(parent), m_settings(settings), m_connection(connection), m_prompter(prompter),
+                               Prompter &prompter, QWidget *owner)
+    : m_owner(owner), m_settings(settings), m_connection(connection), m_prompter(prompter),
       m_programEnd([] { std::quick_exit(0); })
 {
 }
 
 UtilityWindows::~UtilityWindows()
 {
-    // Top-level windows of their own; they use what this object holds.
+    // They use what this object holds, so they go first, before their owner.
     delete m_forgl.data();
     delete m_forlock.data();
     delete m_forxg.data();
@@ -60,7 +60,7 @@ void UtilityWindows::OpenFolderLock()
 void UtilityWindows::showForgl()
 {
     if (!m_forgl)
-        m_forgl = new Forgl(m_store, m_prompter);
+        m_forgl = new Forgl(m_store, m_prompter, m_owner);
     bringForward(m_forgl);
 }
 
@@ -68,7 +68,7 @@ void UtilityWindows::showForlock(const QString &lockPassword)
 {
     if (!m_forlock) {
         m_forlock = new forlock(m_fs, m_prompter, lockPassword,
-                                [this](const QString &password) { showForxg(password); });
+                                [this](const QString &password) { showForxg(password); }, m_owner);
     }
     bringForward(m_forlock);
 }
@@ -79,7 +79,7 @@ void UtilityWindows::showForxg(const QString &lockPassword)
         m_forxg = new Forxg(m_connection, m_settings.AccountName, lockPassword, m_prompter, [this] {
             if (!m_endCheck || m_endCheck())
                 m_programEnd();
-        });
+        }, m_owner);
         m_forxg->show();
         if (m_framer)
             m_framer(m_forxg, 10);
@@ -96,7 +96,7 @@ void UtilityWindows::showUpdate()
     UpdateDownload::Options options;
     options.url = m_settings.UpdatePackageUrl;
     options.target = QDir(m_settings.ProgramDir).filePath(u"VossfelBOX.rar"_s);
-    m_update = new FrmUpDate(options, m_prompter);
+    m_update = new FrmUpDate(options, m_prompter, m_owner);
     m_update->show();
     m_update->load();
 }

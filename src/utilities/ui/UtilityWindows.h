@@ -31,8 +31,9 @@ public:
     // Asked before that end; false keeps the program running (work the teacher keeps).
     using EndCheck = std::function<bool()>;
 
+    // The windows are the owner's (when given): they stay above it and go with it.
     UtilityWindows(const Settings &settings, LibraryConnection &connection, Prompter &prompter,
-                   QObject *parent = nullptr);
+                   QWidget *owner = nullptr);
     ~UtilityWindows() override;
 
     // Toolbar button 7: set-up while no lock password is stored, else the
@@ -57,6 +58,7 @@ public:
 private:
     static void bringForward(QWidget *window);
 
+    QWidget *m_owner;
     const Settings &m_settings;
     LibraryConnection &m_connection;
     Prompter &m_prompter;
