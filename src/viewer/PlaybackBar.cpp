@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
@@ -10,6 +11,25 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A click on the groove puts the handle where it was clicked, as players do; the platform's
+// style would move it by a page step, a few milliseconds on a bar in milliseconds.
+class JumpToClickStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton | Qt::MiddleButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 PlaybackBar::PlaybackBar(QWidget *parent)
     : QWidget(parent), m_playPause(new QToolButton(this)), m_seek(new QSlider(Qt::Horizontal, this)),
@@ -32,6 +52,10 @@ PlaybackBar::PlaybackBar(QWidget *parent)
     m_fullScreen->setToolTip(u"全屏（Esc 退出）"_s);
     m_seek->setRange(0, 0);
     m_seek->setToolTip(u"播放位置"_s);
+    // the bar owns the style and, made after the slider, lets it go after the slider
+    auto *jumpStyle = new JumpToClickStyle;
+    jumpStyle->setParent(this);
+    m_seek->setStyle(jumpStyle);
 
     auto *bar = new QHBoxLayout(this);
     bar->setContentsMargins(4, 2, 4, 2);
@@ -43,7 +67,7 @@ PlaybackBar::PlaybackBar(QWidget *parent)
     bar->addWidget(m_fullScreen);
 
     connect(m_playPause, &QToolButton::clicked, this, &PlaybackBar::playPauseClicked);
-    // a drag seeks where it is let go; a click on the groove seeks at once
+    // a drag, or a click, seeks where it is let go; keys and the wheel seek at once
     connect(m_seek, &QSlider::sliderReleased, this, [this] { emit seekRequested(m_seek->value()); });
     connect(m_seek, &QSlider::actionTriggered, this, [this](int action) {
         if (action != QAbstractSlider::SliderMove)
