@@ -1,6 +1,7 @@
 // The picture a teacher sees in the control, measured on the default (OpenGL) Quick backend
 // under Xvfb: a video keeps its shape in the window and in full screen, with bars in the
-// control's background colour.
+// control's background colour; switching full screen neither asks the server again nor
+// stops the clock.
 //
 // By default OpenGL contexts are shared, as the program starts; with --separate-contexts every
 // move into or out of full screen builds the movie anew (its stream carried over).
@@ -91,6 +92,7 @@ private slots:
     void initTestCase();
     void keepsTheVideoShape_data();
     void keepsTheVideoShape();
+    void switchesAskTheServerNothing();
 
 private:
     // A control in a host window of its own, shown, its background dark blue.
@@ -168,6 +170,34 @@ void TestReelpanePicture::keepsTheVideoShape()
     QVERIFY2(near(image.pixelColor(image.width() - 3, image.height() - 3), back),
              qPrintable(image.pixelColor(image.width() - 3, image.height() - 3).name()));
     control->StopMovie();
+}
+
+void TestReelpanePicture::switchesAskTheServerNothing()
+{
+    QWidget host;
+    Reelpane *control = showControl(host, QSize(480, 400));
+    QVERIFY(control);
+    control->PlayMovie(m_media.url(u"wide.flv"_s).toString());
+    QTRY_VERIFY_WITH_TIMEOUT(control->CurrentTime() > 1.0f, 15000);
+    // the engine has what it asked for once the clip plays: a HEAD and a GET
+    const qsizetype asked = m_media.requests().size();
+    QVERIFY(asked > 0);
+
+    for (int i = 0; i < 10; ++i) {
+        for (const bool full : {true, false}) {
+            const float before = control->CurrentTime();
+            control->setFullScreen(full);
+            if (full)
+                QVERIFY(QTest::qWaitForWindowExposed(control->fullScreenWindow()));
+            QTRY_COMPARE(control->FullScreen(), full);
+            // the clock goes on at once, not after a reload
+            QTRY_VERIFY_WITH_TIMEOUT(control->CurrentTime() > before + 0.2f, 2000);
+        }
+    }
+    const QStringList requests = m_media.requests();
+    QVERIFY2(requests.size() == asked,
+             qPrintable(u"%1 requests more: %2"_s.arg(requests.size() - asked).arg(requests.mid(asked).join(u", "_s))));
+    QCOMPARE(control->State(), u"Play"_s);
 }
 
 int main(int argc, char **argv)

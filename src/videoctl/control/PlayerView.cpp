@@ -6,6 +6,7 @@
 #include "mediaengine/MediaEngine.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QJSValue>
@@ -65,8 +66,10 @@ void PlayerView::attachMovie()
 bool PlayerView::event(QEvent *event)
 {
     // Moved to another top-level window (the full-screen one, or the host's), a QQuickWidget
-    // that renders through OpenGL builds its movie anew. The stream is carried over: where it
-    // was, whether it played, its volume; and the old player is closed first.
+    // that renders through OpenGL builds its movie anew unless the application shares its
+    // OpenGL contexts; then the movie and its stream stay as they are. When it is built anew
+    // the stream is carried over: where it was, whether it played, its volume; and the old
+    // player is closed first.
     if (event->type() != QEvent::WindowChangeInternal || !movieLoaded()
         || QQuickWindow::graphicsApi() == QSGRendererInterface::Software)
         return QQuickWidget::event(event);
@@ -76,12 +79,21 @@ bool PlayerView::event(QEvent *event)
     // plain values: the engine that made the JavaScript object may not outlive the change
     if (state.metaType() == QMetaType::fromType<QJSValue>())
         state = state.value<QJSValue>().toVariant();
-    closeMovie();
+    const bool kept = QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)
+        && quickWindow() && quickWindow()->isPersistentSceneGraph();
+    const QPointer<QQuickItem> before = rootObject();
+    if (!kept)
+        closeMovie();
     const bool handled = QQuickWidget::event(event);
-    if (rootObject() && rootObject() != m_attached)
-        attachMovie();
-    if (rootObject())
+    if (!rootObject())
+        return handled;
+    // the stream is carried over where the movie was built anew, or closed for it
+    const bool rebuilt = before.isNull() || rootObject() != before;
+    if (rebuilt || !kept) {
+        if (rootObject() != m_attached)
+            attachMovie();
         QMetaObject::invokeMethod(rootObject(), "restoreState", Q_ARG(QVariant, state));
+    }
     return handled;
 }
 
