@@ -33,9 +33,10 @@ void FileTransfers::StoreFile()
     const QString &nodePath = target.nodePath;
     const QString &note = target.note;
     c.window.minimize();
-    const QStringList chosen = c.prompter.openFileNames(u""_s, u"所有文件 (*.*)"_s);
+    const QStringList chosen = c.pickFilesToStore();
     if (chosen.size() > 1) {
-        BatchStore(c, target).run(chosen, startTime);
+        if (BatchStore(c, target).run(chosen, startTime) > 0)
+            c.window.relistCurrentFolder({});
         c.window.maximize();
         return;
     }
@@ -108,6 +109,7 @@ void FileTransfers::StoreFile()
     }
 
     c.window.hideBusy();
+    c.window.relistCurrentFolder({});
     c.tellCaptioned(u"存储完毕!"_s, MessageIcon::Information);
     if (c.window.text1() == note)
         c.window.setText1(u""_s); // a note typed meanwhile is for the next file
@@ -169,7 +171,10 @@ int FileTransfers::StoreDroppedFiles(const QStringList &paths)
         c.tellCaptioned(u"没有可以传送的文件!"_s, MessageIcon::Critical);
         return 0;
     }
-    return BatchStore(c, target).run(files, startTime);
+    const int stored = BatchStore(c, target).run(files, startTime);
+    if (stored > 0)
+        c.window.relistCurrentFolder({});
+    return stored;
 }
 
 void FileTransfers::undoUpload(const QString &name, const QString &reason)
