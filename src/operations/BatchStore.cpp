@@ -49,23 +49,29 @@ int BatchStore::run(const QStringList &localPaths, int startTime)
 {
     OperationContext &c = m_context;
     BatchSummary summary;
+    for (const auto &[name, reason] : std::as_const(m_refused))
+        summary.notStored(name, reason);
     QList<Item> items;
     qint64 batchBytes = 0;
-    for (const QString &path : localPaths) {
-        const QFileInfo local(path);
-        const QString name = local.fileName().isEmpty() ? path : local.fileName();
-        // As for one file: a hidden file counts as missing, as a folder does.
-        if (!local.isFile() || local.isHidden()) {
-            summary.notStored(name, NoFile);
-            continue;
+    // A look at each file, which a stalled network mount can hold for long: off the window.
+    (void)c.offWindow([&] {
+        for (const QString &path : localPaths) {
+            const QFileInfo local(path);
+            const QString name = local.fileName().isEmpty() ? path : local.fileName();
+            // As for one file: a hidden file counts as missing, as a folder does.
+            if (!local.isFile() || local.isHidden()) {
+                summary.notStored(name, NoFile);
+                continue;
+            }
+            if (Status allowed = FileNameCheck::newName(name); !allowed) {
+                summary.notStored(name, allowed.message());
+                continue;
+            }
+            items.append({path, name, local.size()});
+            batchBytes += local.size();
         }
-        if (Status allowed = FileNameCheck::newName(name); !allowed) {
-            summary.notStored(name, allowed.message());
-            continue;
-        }
-        items.append({path, name, local.size()});
-        batchBytes += local.size();
-    }
+        return true;
+    });
 
     // Nothing left to send (every file missing or refused): no busy window, only the summary.
     const bool sending = !items.isEmpty();

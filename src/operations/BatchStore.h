@@ -4,8 +4,11 @@
 // test, upload under a temporary name, record), and one summary at the end instead of
 // three messages per file.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 class OperationContext;
 
@@ -25,11 +28,17 @@ public:
     {
     }
 
-    // Stores the files in the order given; startTime (seconds since midnight) is when the
+    // A file that is not stored for a reason found before the batch (a link in a dropped
+    // folder): it is told in the summary among the others.
+    void notStored(const QString &name, const QString &reason) { m_refused.append({name, reason}); }
+
+    // Stores the files in the order given; the files are looked at off the window thread.
+    // startTime (seconds since midnight) is when the
     // store began, for the summary's elapsed seconds. Returns how many were stored.
     int run(const QStringList &localPaths, int startTime);
 
 private:
     OperationContext &m_context;
     BatchTarget m_target;
+    QList<std::pair<QString, QString>> m_refused; // name, reason
 };

@@ -7,6 +7,7 @@
 #include "library/FileRecordBuilder.h"
 #include "library/FileTable.h"
 #include "operations/BatchStore.h"
+#include "operations/DropListing.h"
 #include "operations/MainWindowPort.h"
 #include "operations/OperationContext.h"
 #include "operations/OperationMessages.h"
@@ -33,10 +34,9 @@ void FileTransfers::StoreFile()
     const QString &nodePath = target.nodePath;
     const QString &note = target.note;
     c.window.minimize();
-    const QStringList chosen = c.pickFilesToStore();
+    const QStringList chosen = c.prompter.openFileNames(u""_s, u"所有文件 (*.*)"_s);
     if (chosen.size() > 1) {
-        if (BatchStore(c, target).run(chosen, startTime) > 0)
-            c.window.relistCurrentFolder({});
+        BatchStore(c, target).run(chosen, startTime);
         c.window.maximize();
         return;
     }
@@ -109,7 +109,6 @@ void FileTransfers::StoreFile()
     }
 
     c.window.hideBusy();
-    c.window.relistCurrentFolder({});
     c.tellCaptioned(u"存储完毕!"_s, MessageIcon::Information);
     if (c.window.text1() == note)
         c.window.setText1(u""_s); // a note typed meanwhile is for the next file
@@ -150,31 +149,28 @@ int FileTransfers::StoreDroppedFiles(const QStringList &paths)
     const int startTime = c.secondsNow();
     const BatchTarget target = storeTarget();
 
-    // A dropped folder gives its files, not its subfolders.
-    QStringList files;
+    // A dropped folder gives its files, not its subfolders nor its links; it is read off the
+    // window thread, which a stalled network mount or a huge folder would freeze.
+    c.window.showBusy();
+    const DropListing listing = c.offWindow([&paths] { return DropListing::of(paths); });
+    c.window.hideBusy();
     QStringList folders;
-    for (const QString &path : paths) {
-        const QFileInfo dropped(path);
-        if (!dropped.isDir()) {
-            files << path;
-            continue;
-        }
-        folders << dropped.fileName();
-        const QFileInfoList inside =
-            QDir(path).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo &file : inside)
-            files << file.absoluteFilePath();
+    for (const DropListing::Folder &folder : listing.folders) {
+        if (folder.files > DropListing::AskAbove &&
+            !c.confirm(OperationMessages::manyDroppedFiles(folder.name, folder.files)))
+            return 0;
+        folders << folder.name;
     }
     if (!folders.isEmpty())
         c.tell(OperationMessages::droppedFolders(folders));
-    if (files.isEmpty()) {
+    if (listing.files.isEmpty() && listing.links.isEmpty()) {
         c.tellCaptioned(u"没有可以传送的文件!"_s, MessageIcon::Critical);
         return 0;
     }
-    const int stored = BatchStore(c, target).run(files, startTime);
-    if (stored > 0)
-        c.window.relistCurrentFolder({});
-    return stored;
+    BatchStore batch(c, target);
+    for (const QString &link : listing.links)
+        batch.notStored(link, OperationMessages::droppedLinkNotStored());
+    return batch.run(listing.files, startTime);
 }
 
 void FileTransfers::undoUpload(const QString &name, const QString &reason)

@@ -43,10 +43,7 @@ public:
     // The access code of the setting; false when refused (already told).
     bool granted(const QString &requiredCode) const;
 
-    // The files picked for a store, the dialog opening in the folder picked from last time.
-    QStringList pickFilesToStore() const;
-
-    // Text1, or empty when it is empty or holds the hint as text.
+    // Text1, or empty when it is empty or still shows its placeholder.
     QString typedText() const;
     // A short store call, run off the window thread; returns what the call returns.
     template <typename Call>

@@ -41,6 +41,16 @@ QString droppedFolders(const QStringList &folders)
     return u"只存储文件夹“%1”中的文件，其中的子文件夹不存储。"_s.arg(folders.join(u"”、“"_s));
 }
 
+QString droppedLinkNotStored()
+{
+    return u"链接不存储"_s;
+}
+
+QString manyDroppedFiles(const QString &folder, qsizetype files)
+{
+    return u"文件夹“%1”中有 %2 个文件，确定全部存储吗？"_s.arg(folder).arg(files);
+}
+
 QString downloadFailed(const QString &reason)
 {
     return u"下载失败："_s + reason + u"\n原有的本地文件没有改动。"_s;

@@ -15,6 +15,8 @@ QString batchStep(int stored, qsizetype count, const QString &name);
 QString batchCancelled();
 QString batchStopped(const QString &reason);
 QString droppedFolders(const QStringList &folders);
+QString droppedLinkNotStored();
+QString manyDroppedFiles(const QString &folder, qsizetype files);
 
 QString downloadFailed(const QString &reason);
 QString downloadFolderFailed(const QString &folder);

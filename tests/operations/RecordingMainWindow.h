@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <thread>
 
 class RecordingMainWindow final : public MainWindowPort
 {
@@ -28,6 +29,11 @@ public:
     // Called with each progress report; set `cancel` to cancel the transfer.
     std::function<void(qint64 done, qint64 total, std::atomic<bool> &cancel)> onProgress;
     std::function<void()> afterTransfer;
+    // Runs each short store call on a thread of its own, as the real window does; called
+    // there first with the call's number (0 for the first) when set.
+    bool quietOffThread = false;
+    std::function<void(int call)> beforeQuiet;
+    int quietCalls = 0;
 
     // Selects a folder node the way a click does: node, path and folder name.
     void clickFolder(qint64 iad, const QString &text, const QString &path)
@@ -65,6 +71,22 @@ public:
         if (afterTransfer)
             afterTransfer();
         return result;
+    }
+
+    void runQuietly(const std::function<void()> &call) override
+    {
+        const int number = quietCalls++;
+        auto run = [this, &call, number] {
+            if (beforeQuiet)
+                beforeQuiet(number);
+            call();
+        };
+        if (!quietOffThread) {
+            run();
+            return;
+        }
+        std::thread worker(run);
+        worker.join();
     }
 
     void reloadFolderTree(bool clearFirst) override

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using namespace StoreTestFiles;
 
@@ -288,6 +290,135 @@ private slots:
         QCOMPARE(recorded, stored);
         QCOMPARE(realNames(rig().storeFolder), stored);
         // A drop never minimises the window it landed on.
+        QVERIFY(!rig().window.calls.contains(u"minimize"_s));
+    }
+
+    // A link is not followed out of a dropped folder: it could lead to a key in ~/.ssh or to
+    // another teacher's file. A link the teacher picked or dropped alone is their choice.
+    void linksInADroppedFolderAreNotStored_data()
+    {
+        QTest::addColumn<QString>("how"); // "drop folder", "drop link", "pick link"
+        QTest::addColumn<QStringList>("links"); // in the folder: name, then its target
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("summary");
+        const QStringList all{u"id_rsa"_s, u"../secret/id_rsa"_s,      // out of the folder
+                              u"old-plan.doc"_s, u"plan.doc"_s,       // beside it
+                              u"gone.doc"_s, u"../secret/nothing"_s}; // to nothing
+        QTest::newRow("links beside files")
+            << u"drop folder"_s << all << QStringList{u"plan.doc"_s}
+            << u"有 3 个文件没有存储：\n共 4 个文件，已存储 1 个，以下 3 个没有存储：\n"
+               u"gone.doc、id_rsa、old-plan.doc：链接不存储\n此次存储耗时12秒！"_s;
+        QTest::newRow("nothing but a link")
+            << u"drop folder"_s << QStringList{u"id_rsa"_s, u"../secret/id_rsa"_s} << QStringList()
+            << u"没有存储任何文件，以下 1 个文件都没有存储：\nid_rsa：链接不存储\n此次存储耗时12秒！"_s;
+        QTest::newRow("a link dropped alone")
+            << u"drop link"_s << all << QStringList{u"id_rsa"_s}
+            << u"存储完毕!\n共存储 1 个文件。\n此次存储耗时12秒！"_s;
+        QTest::newRow("a link picked with another file")
+            << u"pick link"_s << all << QStringList{u"id_rsa"_s, u"plan.doc"_s}
+            << u"存储完毕!\n共存储 2 个文件。\n此次存储耗时12秒！"_s;
+    }
+    void linksInADroppedFolderAreNotStored()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, summary);
+        const QString secret = rig().work.path() + u"/secret"_s;
+        const QString unit = rig().work.path() + u"/unit"_s;
+        QVERIFY(QDir().mkpath(secret));
+        QVERIFY(QDir().mkpath(unit));
+        QVERIFY(writeBytes(secret + u"/id_rsa"_s, "-----BEGIN OPENSSH PRIVATE KEY-----"));
+        if (links.size() > 2)
+            QVERIFY(writeBytes(unit + u"/plan.doc"_s, "plan"));
+        for (qsizetype i = 0; i + 1 < links.size(); i += 2)
+            QVERIFY(QFile::link(links.at(i + 1), unit + u'/' + links.at(i)));
+        const QString key = unit + u"/id_rsa"_s;
+
+        QStringList shown;
+        if (how == u"drop folder") {
+            rig().ops->StoreDroppedFiles({unit});
+            shown << Shown::said(u"只存储文件夹“unit”中的文件，其中的子文件夹不存储。"_s);
+        } else if (how == u"drop link") {
+            rig().ops->StoreDroppedFiles({key});
+        } else {
+            rig().prompter.answerFiles({key, unit + u"/plan.doc"_s});
+            rig().ops->StoreFile();
+            shown << Shown::fileAsked();
+        }
+        const MessageIcon icon = summary.startsWith(u"存储完毕!"_s) ? MessageIcon::Information
+                                                                    : MessageIcon::Warning;
+        shown << Shown::captioned(summary, icon);
+        QCOMPARE(Shown::of(rig().prompter), shown);
+        QStringList recorded;
+        for (const FileRecord &row : rig().files())
+            recorded << row.name;
+        recorded.sort();
+        QCOMPARE(recorded, stored);
+        QCOMPARE(realNames(rig().storeFolder), stored);
+        // what went into the library under the link's name is what the teacher chose
+        if (stored.contains(u"id_rsa"_s))
+            QCOMPARE(readBytes(rig().storedPath(u"id_rsa"_s)), QByteArray("-----BEGIN OPENSSH PRIVATE KEY-----"));
+    }
+
+    // A dropped folder is listed off the window thread, under the busy window; one of more
+    // than 1,000 files asks first, and No stores nothing.
+    void aLargeDroppedFolderAsksFirst_data()
+    {
+        QTest::addColumn<int>("files"); // in the folder when it is listed
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<MessageAnswer>("answer");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("1,000 files: no question") << 1000 << false << MessageAnswer::Yes << 1000;
+        QTest::newRow("1,001 files, No") << 1001 << true << MessageAnswer::No << 0;
+        QTest::newRow("1,001 files, Yes") << 1001 << true << MessageAnswer::Yes << 1001;
+    }
+    void aLargeDroppedFolderAsksFirst()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, asked);
+        QFETCH(MessageAnswer, answer);
+        QFETCH(int, stored);
+        const QString unit = rig().work.path() + u"/第三单元"_s;
+        QVERIFY(QDir().mkpath(unit));
+        for (int i = 1; i < files; ++i) // and one more just before the listing
+            QVERIFY(writeBytes(unit + u"/练习%1.doc"_s.arg(i, 4, 10, QChar(u'0')), QByteArray::number(i)));
+        if (asked)
+            rig().prompter.answerMessage(answer);
+        // The first short call off the window thread is the listing: a file that comes into the
+        // folder just before it is listed too, which a listing made on the window thread, before
+        // the call, would miss. The busy window is up meanwhile.
+        rig().window.quietOffThread = true;
+        const std::thread::id windowThread = std::this_thread::get_id();
+        bool listedOffWindow = false;
+        QStringList callsAtListing;
+        rig().window.beforeQuiet = [&](int call) {
+            if (call != 0)
+                return;
+            listedOffWindow = std::this_thread::get_id() != windowThread;
+            callsAtListing = rig().window.calls;
+            (void)writeBytes(unit + u"/迟到.doc"_s, "late");
+        };
+
+        const int result = rig().ops->StoreDroppedFiles({unit});
+
+        QVERIFY(listedOffWindow);
+        QCOMPARE(callsAtListing, QStringList{u"showBusy"_s});
+        QStringList shown;
+        if (asked)
+            shown << Shown::asked(u"文件夹“第三单元”中有 %1 个文件，确定全部存储吗？"_s.arg(files));
+        if (stored > 0)
+            shown << Shown::said(u"只存储文件夹“第三单元”中的文件，其中的子文件夹不存储。"_s)
+                  << Shown::captioned(u"存储完毕!\n共存储 %1 个文件。\n此次存储耗时12秒！"_s.arg(stored),
+                                      MessageIcon::Information);
+        QCOMPARE(Shown::of(rig().prompter), shown);
+        QCOMPARE(result, stored);
+        QCOMPARE(rig().files().size(), stored);
+        QCOMPARE(realNames(rig().storeFolder).size(), stored);
+        if (stored > 0)
+            QCOMPARE(readBytes(rig().storedPath(u"迟到.doc"_s)), QByteArray("late"));
+        // the busy window is down again whatever the answer
+        QCOMPARE(rig().window.calls.count(u"showBusy"_s), rig().window.calls.count(u"hideBusy"_s));
         QVERIFY(!rig().window.calls.contains(u"minimize"_s));
     }
 };

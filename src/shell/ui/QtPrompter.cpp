@@ -1,7 +1,6 @@
 #include "shell/ui/QtPrompter.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -128,13 +127,10 @@ QString QtPrompter::openFileName(const QString &title, const QString &filter)
     return chosen;
 }
 
-QStringList QtPrompter::openFileNames(const QString &title, const QString &filter,
-                                      const QString &startFolder)
+QStringList QtPrompter::openFileNames(const QString &title, const QString &filter)
 {
     QWidget *parent = owner();
-    // Qt's own default is the working folder, which says nothing to a teacher.
-    const QStringList chosen = QFileDialog::getOpenFileNames(
-        parent, title, startFolder.isEmpty() ? QDir::homePath() : startFolder, filter);
+    const QStringList chosen = QFileDialog::getOpenFileNames(parent, title, {}, filter);
     bringBack(parent);
     return chosen;
 }

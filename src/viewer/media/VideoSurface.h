@@ -16,9 +16,6 @@ public:
     bool isFullScreen() const { return isWindow() && windowState().testFlag(Qt::WindowFullScreen); }
     void setFullScreen(bool fullScreen);
 
-signals:
-    void fullScreenChanged(bool fullScreen);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 

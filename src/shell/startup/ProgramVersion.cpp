@@ -1,6 +1,0 @@
-#include "shell/startup/ProgramVersion.h"
-
-QString ProgramVersion()
-{
-    return QStringLiteral(VAT_PROGRAM_VERSION);
-}

@@ -1,6 +1,0 @@
-#pragma once
-// The program's version, as its build names it.
-
-#include <QString>
-
-QString ProgramVersion();
