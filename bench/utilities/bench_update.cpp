@@ -74,7 +74,7 @@ public:
     }
     std::optional<QString> input(const QString &, const QString &, const QString &, bool) override { return {}; }
     QString openFileName(const QString &, const QString &) override { return {}; }
-    QStringList openFileNames(const QString &, const QString &) override { return {}; }
+    QStringList openFileNames(const QString &, const QString &, const QString &) override { return {}; }
     QString existingDirectory(const QString &) override { return {}; }
     QElapsedTimer clock;
     qint64 at = -1;

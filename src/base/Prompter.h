@@ -27,7 +27,9 @@ public:
     // A file to open; empty when cancelled.
     virtual QString openFileName(const QString &title, const QString &filter = {}) = 0;
     // One or more files to open, in the order the dialog gives them; empty when cancelled.
-    virtual QStringList openFileNames(const QString &title, const QString &filter = {}) = 0;
+    // The dialog opens in startFolder (empty: the user's home).
+    virtual QStringList openFileNames(const QString &title, const QString &filter = {},
+                                      const QString &startFolder = {}) = 0;
     // A folder; empty when cancelled.
     virtual QString existingDirectory(const QString &title) = 0;
 

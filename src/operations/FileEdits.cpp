@@ -57,6 +57,7 @@ void FileEdits::DeleteFile()
             c.tellFailure(OperationMessages::deleteFailed(rows.message()));
             return;
         }
+        c.window.relistCurrentFolder({});
         c.tell(name + u"删除完成！"_s);
         return;
     }
@@ -75,6 +76,7 @@ void FileEdits::DeleteFile()
         c.tellFailure(OperationMessages::deleteRecordFailed(name, rows.message()));
         return;
     }
+    c.window.relistCurrentFolder({});
     c.tell(name + u"删除完成！"_s);
 }
 
@@ -135,5 +137,6 @@ void FileEdits::RenameFile()
                                                                               undone.message()));
         return;
     }
+    c.window.relistCurrentFolder(newName);
     c.tell(u"文件名修改完成！"_s);
 }

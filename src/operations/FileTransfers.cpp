@@ -34,9 +34,10 @@ void FileTransfers::StoreFile()
     const QString &nodePath = target.nodePath;
     const QString &note = target.note;
     c.window.minimize();
-    const QStringList chosen = c.prompter.openFileNames(u""_s, u"所有文件 (*.*)"_s);
+    const QStringList chosen = c.pickFilesToStore();
     if (chosen.size() > 1) {
-        BatchStore(c, target).run(chosen, startTime);
+        if (BatchStore(c, target).run(chosen, startTime) > 0)
+            c.window.relistCurrentFolder({});
         c.window.maximize();
         return;
     }
@@ -109,6 +110,7 @@ void FileTransfers::StoreFile()
     }
 
     c.window.hideBusy();
+    c.window.relistCurrentFolder({});
     c.tellCaptioned(u"存储完毕!"_s, MessageIcon::Information);
     if (c.window.text1() == note)
         c.window.setText1(u""_s); // a note typed meanwhile is for the next file
@@ -170,7 +172,10 @@ int FileTransfers::StoreDroppedFiles(const QStringList &paths)
     BatchStore batch(c, target);
     for (const QString &link : listing.links)
         batch.notStored(link, OperationMessages::droppedLinkNotStored());
-    return batch.run(listing.files, startTime);
+    const int stored = batch.run(listing.files, startTime);
+    if (stored > 0)
+        c.window.relistCurrentFolder({});
+    return stored;
 }
 
 void FileTransfers::undoUpload(const QString &name, const QString &reason)

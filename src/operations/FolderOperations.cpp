@@ -39,6 +39,7 @@ void FolderOperations::DeleteFolder()
     }
     c.tell(u"目录删除成功！"_s);
     c.window.reloadFolderTree(true);
+    c.window.relistCurrentFolder({});
 }
 
 QString FolderOperations::newFolderName()
@@ -48,8 +49,10 @@ QString FolderOperations::newFolderName()
         return {};
     (void)c.connection.ConnectLibrary(); // a failure shows at the insert
     const QString name = c.typedText();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
         c.tell(NoName);
+        c.window.focusText1(); // where the name is to be typed
+    }
     return name;
 }
 
@@ -62,6 +65,7 @@ void FolderOperations::addFolder(FolderTable &folders, qint64 parentIad, const Q
     }
     c.tell(Created);
     c.window.reloadFolderTree(false);
+    c.window.relistCurrentFolder({});
 }
 
 void FolderOperations::CreateFolder()

@@ -2,8 +2,8 @@
 // What the library operations see of the main window: its state (selected node,
 // last clicked path and folder, the selected file, the two text boxes) and the few
 // things they do to it (minimise and maximise, the busy window, a transfer run
-// off the window thread, the tree reload, the avatar). The operations know no
-// window class.
+// off the window thread, the tree reload, the grid's listing again, the avatar).
+// The operations know no window class.
 
 #include "base/Outcome.h"
 #include "store/TransferControl.h"
@@ -52,6 +52,12 @@ public:
 
     // Reloads the folder tree; clearFirst rebuilds it from scratch.
     virtual void reloadFolderTree(bool clearFirst) = 0;
+    // Lists again what the grid lists, after a change that succeeded, so it shows what is
+    // there; the row named `keepSelected` (a renamed file) stays the selected file. A
+    // listed folder that is no longer in the tree is listed no more.
+    virtual void relistCurrentFolder(const QString &keepSelected) { (void)keepSelected; }
+    // Puts the keyboard's focus into the note box, where a name is to be typed.
+    virtual void focusText1() {}
     // Shows the picture file as the account's avatar.
     virtual void showAvatar(const QString &path) = 0;
 };

@@ -5,8 +5,11 @@
 #include "library/LibraryNames.h"
 #include "operations/CheckOperationAccess.h"
 #include "operations/MainWindowPort.h"
+#include "operations/StoreStartFolder.h"
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 OperationContext::OperationContext(const Settings &settings_, LibraryConnection &connection_,
                                    FileStore &store_, Prompter &prompter_, Clock &clock_,
@@ -40,6 +43,14 @@ bool OperationContext::confirm(const QString &question) const
 bool OperationContext::granted(const QString &requiredCode) const
 {
     return CheckOperationAccess(prompter, settings.ApplicationTitle, requiredCode);
+}
+
+QStringList OperationContext::pickFilesToStore() const
+{
+    const QStringList picked =
+        prompter.openFileNames(u""_s, u"所有文件 (*.*)"_s, StoreStartFolder::folder());
+    StoreStartFolder::remember(picked);
+    return picked;
 }
 
 QString OperationContext::typedText() const

@@ -43,7 +43,10 @@ public:
     // The access code of the setting; false when refused (already told).
     bool granted(const QString &requiredCode) const;
 
-    // Text1, or empty when it is empty or still shows its placeholder.
+    // The files picked for a store, the dialog opening in the folder picked from last time.
+    QStringList pickFilesToStore() const;
+
+    // Text1, or empty when it is empty or holds the hint as text.
     QString typedText() const;
     // A short store call, run off the window thread; returns what the call returns.
     template <typename Call>

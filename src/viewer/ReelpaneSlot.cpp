@@ -2,6 +2,7 @@
 
 #include "mediaengine/StreamFailure.h"
 #include "viewer/ComponentNotice.h"
+#include "viewer/FullScreenBar.h"
 #include "viewer/VideoControlBar.h"
 #include "videoctl/host/ComponentFactory.h"
 
@@ -35,6 +36,11 @@ ReelpaneSlot::ReelpaneSlot(QWidget *parent)
 {
     setObjectName(u"Reelpane1"_s);
     m_bar->hide();
+    m_fullBar = new FullScreenBar(m_bar, this, [this] {
+        m_bar->setParent(this);
+        m_bar->show();
+        layoutChildren();
+    });
     m_watchdog->setSingleShot(true);
     m_watchdog->setInterval(StallSeconds * 1000);
     connect(m_watchdog, &QTimer::timeout, this, &ReelpaneSlot::onStalled);
@@ -64,6 +70,8 @@ void ReelpaneSlot::PlayMovie(const QUrl &address)
         connect(m_control, SIGNAL(PlayProgress(float,float,float)), this,
                 SLOT(onProgress(float,float,float)));
         m_bar->attach(m_control);
+        connect(m_control, SIGNAL(PropertyChanged(QString)), this, SLOT(onPropertyChanged(QString)));
+        connect(m_control, SIGNAL(MouseMove(short,short,float,float)), this, SLOT(onPointerMoved()));
         m_bar->show();
         layoutChildren();
         m_control->show();
@@ -103,6 +111,22 @@ void ReelpaneSlot::onProgress(float, float currentTime, float)
         m_watchdog->start();
 }
 
+void ReelpaneSlot::onPropertyChanged(const QString &name)
+{
+    if (name != u"FullScreen"_s || !m_control)
+        return;
+    const bool full = m_control->property("FullScreen").toBool();
+    if (full && !m_fullBar->isActive())
+        m_fullBar->enter(m_control->screen());
+    else if (!full && m_fullBar->isActive())
+        m_fullBar->leave();
+}
+
+void ReelpaneSlot::onPointerMoved()
+{
+    m_fullBar->pointerMoved();
+}
+
 void ReelpaneSlot::onStalled()
 {
     if (!m_control)
@@ -122,10 +146,13 @@ QString ReelpaneSlot::noticeText() const
 
 void ReelpaneSlot::layoutChildren()
 {
-    const int barHeight = m_bar->isVisibleTo(this) ? m_bar->sizeHint().height() : 0;
+    // over the full-screen picture the bar is laid out there, and comes back to its place
+    const bool away = m_fullBar->isActive();
+    const int barHeight = away || m_bar->isVisibleTo(this) ? m_bar->sizeHint().height() : 0;
     if (m_control)
         m_control->setGeometry(0, 0, width(), qMax(0, height() - barHeight));
-    m_bar->setGeometry(0, height() - barHeight, width(), barHeight);
+    if (!away)
+        m_bar->setGeometry(0, height() - barHeight, width(), barHeight);
     m_notice->setGeometry(rect());
 }
 

@@ -2,7 +2,8 @@
 // The place of the video control in the viewer. The control is found by its ProgID
 // "Reelkit.Reelpane" (the library beside the program is registered first when that fails),
 // made through its class factory and driven only through its meta-object. A bar under it
-// pauses, seeks, sets the volume and goes full screen; a stream that cannot be opened, or
+// pauses, seeks, sets the volume and goes full screen (where it shows over the picture while
+// the mouse moves); a stream that cannot be opened, or
 // that shows nothing for a while, is said in the control's place.
 
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 class ComponentNotice;
+class FullScreenBar;
 class QTimer;
 class VideoControlBar;
 
@@ -40,6 +42,8 @@ private slots:
     // the control's events, reached by name
     void onState(const QString &state);
     void onProgress(float totalTime, float currentTime, float bufferLength);
+    void onPropertyChanged(const QString &name);
+    void onPointerMoved();
 
 private:
     void layoutChildren();
@@ -47,6 +51,8 @@ private:
 
     QPointer<QWidget> m_control;
     VideoControlBar *m_bar = nullptr;
+    // the bar over the control's full-screen window
+    FullScreenBar *m_fullBar = nullptr;
     ComponentNotice *m_notice = nullptr;
     QTimer *m_watchdog = nullptr;
     QUrl m_address;

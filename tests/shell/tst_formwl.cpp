@@ -3,7 +3,15 @@
 
 
 #include "WindowTestBase.h"
+#include "viewer/Fo.h"
+#include "viewer/media/MediaPane.h"
+#include "viewer/media/PictureView.h"
+
 #include <QAction>
+#include <QHelpEvent>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QToolTip>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -53,6 +61,16 @@ private slots:
     void dropFromTheDesktop();
     void clicksWaitWhileATransferRuns_data();
     void clicksWaitWhileATransferRuns();
+    void toolbarButtonsTellWhatTheyDo_data();
+    void toolbarButtonsTellWhatTheyDo();
+    void aboutAndProblemReport_data();
+    void aboutAndProblemReport();
+    void promoPictureOnlyWithAnAddress_data();
+    void promoPictureOnlyWithAnAddress();
+    void gridShowsTheFolderAfterEachChange_data();
+    void gridShowsTheFolderAfterEachChange();
+    void renamedFileOpensInTheViewer();
+    void storeDialogOpensWhereTheLastStoreCameFrom();
 
 private:
     QStringList gridNames() const
@@ -155,7 +173,9 @@ void TestFormwl::loadShowsTreeAndWelcome()
         const QStringList parts = b.split(u':');
         QCOMPARE(w->findChild<QPushButton *>(parts[0])->text(), parts[1]);
     }
-    QCOMPARE(w->findChild<QLineEdit *>(u"Text1"_s)->text(), u"目录或资料备注"_s);
+    // The hint is the box's placeholder; its text is empty until something is typed.
+    QCOMPARE(w->findChild<QLineEdit *>(u"Text1"_s)->text(), QString());
+    QCOMPARE(w->findChild<QLineEdit *>(u"Text1"_s)->placeholderText(), u"目录或资料备注"_s);
     QCOMPARE(w->findChild<QLabel *>(u"Image4"_s)->toolTip(), u"全球最大网络电影点击下载"_s);
     QCOMPARE(w->findChild<QLabel *>(u"Picture5"_s)->toolTip(), u"单击调整宽度"_s);
     // The load wrote the desktop launcher.
@@ -428,6 +448,7 @@ void TestFormwl::storeListAndDownloadThroughTheWindow()
     w->findChild<QAction *>(u"a1"_s)->trigger();
     QVERIFY2(prompter.texts().contains(u"存储完毕!"_s), qPrintable(prompter.texts().join(u" | "_s)));
     QCOMPARE(w->findChild<QLineEdit *>(u"Text1"_s)->text(), QString());
+    QCOMPARE(w->findChild<QLineEdit *>(u"Text1"_s)->placeholderText(), u"目录或资料备注"_s);
 
     click(node(u"课件"_s));
     QVERIFY(gridNames().contains(u"第 1 课 #教案.doc"_s));
@@ -549,4 +570,365 @@ void TestFormwl::clicksWaitWhileATransferRuns()
     QVERIFY(prompter.shown().isEmpty()); // the download did not start
     click(node(u"语文"_s));
     QCOMPARE(w->CurrentFolderName(), u"语文"_s);
+}
+
+// Each button tells what it does: the text of the menu command it starts, or a tip of its own.
+void TestFormwl::toolbarButtonsTellWhatTheyDo_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("menuCommand"); // the action it shares its command with, if any
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("2 store") << u"Toolbar1_2"_s << u"a1"_s << u"存储"_s;
+    QTest::newRow("3 download") << u"Toolbar1_3"_s << u"a2"_s << u"下载"_s;
+    QTest::newRow("4 search") << u"Toolbar1_4"_s << QString() << u"搜索共享资料"_s;
+    QTest::newRow("5 share with everybody") << u"Toolbar1_5"_s << QString() << u"共享文件"_s;
+    QTest::newRow("6 share with a person") << u"Toolbar1_6"_s << QString() << u"与他人分享文件"_s;
+    QTest::newRow("7 folder lock") << u"Toolbar1_7"_s << QString() << u"文件夹保险锁"_s;
+    QTest::newRow("8 delete") << u"Toolbar1_8"_s << u"a3"_s << u"删除"_s;
+}
+
+void TestFormwl::toolbarButtonsTellWhatTheyDo()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, menuCommand);
+    QFETCH(QString, tip);
+    auto *toolbar = w->findChild<QToolBar *>(u"Toolbar1"_s);
+    auto *action = toolbar->findChild<QAction *>(button);
+    QVERIFY(action);
+    QCOMPARE(action->toolTip(), tip);
+    if (!menuCommand.isEmpty())
+        QCOMPARE(w->findChild<QAction *>(menuCommand)->text(), tip);
+    // No other button says the same.
+    for (QAction *other : toolbar->actions())
+        if (other != action && !other->isSeparator())
+            QVERIFY2(other->toolTip() != tip, qPrintable(other->objectName()));
+    // What the pointer resting on the button shows, the switched-off share buttons too.
+    QWidget *shown = toolbar->widgetForAction(action);
+    QVERIFY(shown);
+    const QPoint centre = shown->rect().center();
+    QHelpEvent help(QEvent::ToolTip, centre, shown->mapToGlobal(centre));
+    QApplication::sendEvent(shown, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tip);
+    QToolTip::hideText();
+}
+
+// 关于 and 反映问题或提出建议 open their address when one is set; without, they say so.
+void TestFormwl::aboutAndProblemReport_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("address"); // SiteUrl for 关于, SupportMailAddress for the report
+    QTest::addColumn<bool>("server");     // the library on the school's server
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("boxText"); // "VERSION" stands for the program's version
+    QTest::addColumn<QString>("boxTitle");
+    QTest::newRow("关于, the embedded default")
+        << u"gy"_s << QString() << false << QString()
+        << u"vossfelArduneTuvello\n版本 VERSION\n资料库：本机数据文件夹 /home/laoshi/资料"_s << u"关于"_s;
+    QTest::newRow("关于, a server without a page")
+        << u"gy"_s << QString() << true << QString()
+        << u"vossfelArduneTuvello\n版本 VERSION\n资料库：服务器 school.lan，数据库 ziyuanku"_s << u"关于"_s;
+    QTest::newRow("关于, a page") << u"gy"_s << u"http://school.lan/"_s << true
+                                  << u"http://school.lan/"_s << QString() << QString();
+    QTest::newRow("problem report, no address")
+        << u"em"_s << QString() << false << QString()
+        << u"没有设置接收问题和建议的邮件地址，请在配置文件中设置 SupportMailAddress。"_s << u"资源库"_s;
+    QTest::newRow("problem report, an address") << u"em"_s << u"jiaowu@school.lan"_s << false
+                                                << u"mailto:jiaowu@school.lan"_s << QString() << QString();
+}
+
+void TestFormwl::aboutAndProblemReport()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, address);
+    QFETCH(bool, server);
+    QFETCH(QString, opened);
+    QFETCH(QString, boxText);
+    QFETCH(QString, boxTitle);
+    QStringList openedUrls;
+    w->setUrlOpener([&openedUrls](const QUrl &url) { openedUrls << url.toString(); });
+    if (server) {
+        settings->ServerHost = u"school.lan"_s;
+        settings->Driver = DatabaseDriver::Odbc;
+        settings->DatabaseHost.clear();
+        settings->DatabaseName = u"ziyuanku"_s;
+    } else {
+        settings->ServerHost.clear();
+        settings->Driver = DatabaseDriver::Sqlite;
+        settings->DataDir = u"/home/laoshi/资料"_s;
+    }
+    settings->SiteUrl.clear();
+    settings->SupportMailAddress.clear();
+    (command == u"gy" ? settings->SiteUrl : settings->SupportMailAddress) = address;
+
+    w->findChild<QAction *>(command)->trigger();
+    QCOMPARE(openedUrls, opened.isEmpty() ? QStringList() : QStringList{opened});
+    if (boxText.isEmpty()) {
+        QVERIFY(prompter.shown().isEmpty());
+        return;
+    }
+    // The version is the project's, as its build file says.
+    QFile build(qEnvironmentVariable("VAT_SOURCE_DIR") + u"/CMakeLists.txt"_s);
+    QVERIFY(build.open(QIODevice::ReadOnly));
+    const QRegularExpression project(u"project\\(vossfelArduneTuvello VERSION ([0-9.]+)"_s);
+    const QRegularExpressionMatch version = project.match(QString::fromUtf8(build.readAll()));
+    QVERIFY(version.hasMatch());
+    QCOMPARE(prompter.shown().size(), 1);
+    const auto &box = prompter.shown().first();
+    QCOMPARE(box.kind, ScriptedPrompter::Shown::Message);
+    QCOMPARE(box.text, QString(boxText).replace(u"VERSION"_s, version.captured(1)));
+    QCOMPARE(box.title, boxTitle);
+    QCOMPARE(box.buttons, MessageButtons::Ok);
+    QCOMPARE(box.icon, MessageIcon::Information);
+}
+
+void TestFormwl::promoPictureOnlyWithAnAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("no address: not shown") << QString();
+    QTest::newRow("an address: shown, a click opens it") << u"http://promo.school.lan/"_s;
+}
+
+void TestFormwl::promoPictureOnlyWithAnAddress()
+{
+    QFETCH(QString, address);
+    settings->PromoDownloadUrl = address;
+    w.reset(); // the picture is decided as the window loads
+    QVERIFY(openWindow());
+    QStringList openedUrls;
+    w->setUrlOpener([&openedUrls](const QUrl &url) { openedUrls << url.toString(); });
+    auto *promo = w->findChild<QLabel *>(u"Image4"_s);
+    w->resize(1100, 760); // a new layout shows nothing that was hidden
+    QTRY_COMPARE(w->size(), QSize(1100, 760));
+    QCOMPARE(promo->isVisible(), !address.isEmpty());
+    if (address.isEmpty())
+        return;
+    QTest::mouseClick(promo, Qt::LeftButton, {}, promo->rect().center());
+    QCOMPARE(openedUrls, QStringList{address});
+}
+
+namespace {
+// The file names of the grid in its order, every page read.
+QStringList allGridNames(QTableView *grid)
+{
+    QAbstractItemModel *m = grid->model();
+    while (m->canFetchMore({}))
+        m->fetchMore({});
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, 0).data().toString();
+    return out;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+} // namespace
+
+// After a change that worked, the grid lists what the folder holds, and the status counts it.
+void TestFormwl::gridShowsTheFolderAfterEachChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("listed");      // the folder clicked before the change
+    QTest::addColumn<QString>("listedAfter"); // empty: no folder is listed afterwards
+    QTest::addColumn<QStringList>("present"); // names the grid must list afterwards
+    QTest::addColumn<QStringList>("absent");  // names it must not
+    QTest::addColumn<QString>("said");        // a message the change showed
+
+    QStringList nine;
+    for (int i = 1; i <= 9; ++i)
+        nine << u"第%1课.doc"_s.arg(i);
+    QTest::newRow("store one file") << u"store"_s << u"课件"_s << u"课件"_s
+                                    << QStringList{u"古诗.ppt"_s, u"教案.doc"_s} << QStringList()
+                                    << u"存储完毕!"_s;
+    QTest::newRow("store nine files") << u"store nine"_s << u"英语"_s << u"英语"_s << nine
+                                      << QStringList() << QString();
+    QTest::newRow("delete a file") << u"delete"_s << u"课件"_s << u"课件"_s << QStringList()
+                                   << QStringList{u"古诗.ppt"_s} << u"古诗.ppt删除完成！"_s;
+    QTest::newRow("rename a file") << u"rename"_s << u"课件"_s << u"课件"_s
+                                   << QStringList{u"古诗新编.ppt"_s} << QStringList{u"古诗.ppt"_s}
+                                   << u"文件名修改完成！"_s;
+    QTest::newRow("create a folder") << u"create"_s << u"课件"_s << u"课件"_s
+                                     << QStringList{u"古诗.ppt"_s} << QStringList()
+                                     << u"目录创建成功！"_s;
+    QTest::newRow("create a subfolder") << u"create sub"_s << u"课件"_s << u"课件"_s
+                                        << QStringList{u"古诗.ppt"_s} << QStringList()
+                                        << u"目录创建成功！"_s;
+    QTest::newRow("delete another folder") << u"delete other folder"_s << u"课件"_s << u"课件"_s
+                                           << QStringList{u"古诗.ppt"_s} << QStringList()
+                                           << u"目录删除成功！"_s;
+    QTest::newRow("delete the listed folder") << u"delete folder"_s << u"英语"_s << QString()
+                                              << QStringList() << QStringList()
+                                              << u"目录删除成功！"_s;
+}
+
+void TestFormwl::gridShowsTheFolderAfterEachChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, listed);
+    QFETCH(QString, listedAfter);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QFETCH(QString, said);
+
+    writeFile(QDir(store->folder()).filePath(u"古诗.ppt"_s), "slides");
+    QTemporaryDir local;
+    node(u"语文"_s)->setExpanded(true);
+    click(node(listed));
+    QCOMPARE(w->CurrentFolderName(), listed);
+    auto selectRow = [this](const QString &name) {
+        const QStringList names = allGridNames(grid());
+        const QModelIndex cell = grid()->model()->index(int(names.indexOf(name)), 0);
+        QVERIFY(cell.isValid());
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(cell).center());
+        QCOMPARE(w->currentText(), name);
+    };
+    if (change == u"store") {
+        writeFile(local.filePath(u"教案.doc"_s), "lesson");
+        prompter.answerFile(local.filePath(u"教案.doc"_s));
+        w->findChild<QAction *>(u"a1"_s)->trigger();
+    } else if (change == u"store nine") {
+        QStringList paths;
+        for (const QString &name : present) {
+            writeFile(local.filePath(name), name.toUtf8());
+            paths << local.filePath(name);
+        }
+        prompter.answerFiles(paths);
+        w->findChild<QAction *>(u"a1"_s)->trigger();
+    } else if (change == u"delete") {
+        selectRow(u"古诗.ppt"_s);
+        prompter.answerMessage(MessageAnswer::Yes);
+        w->findChild<QAction *>(u"a3"_s)->trigger();
+    } else if (change == u"rename") {
+        selectRow(u"古诗.ppt"_s);
+        prompter.answerInput(u"古诗新编.ppt"_s);
+        w->findChild<QAction *>(u"xg"_s)->trigger();
+    } else if (change.startsWith(u"create")) {
+        w->findChild<QLineEdit *>(u"Text1"_s)->setText(u"新目录"_s);
+        w->findChild<QAction *>(change == u"create" ? u"dkd"_s : u"xkd"_s)->trigger();
+        QVERIFY(node(u"新目录"_s));
+    } else {
+        // Another folder is made current from the keyboard, which lists nothing.
+        if (change == u"delete other folder")
+            tree()->setCurrentItem(node(u"英语"_s));
+        prompter.answerMessage(MessageAnswer::Yes);
+        QTest::mouseClick(w->findChild<QPushButton *>(u"Command1"_s), Qt::LeftButton);
+        QVERIFY(!node(u"英语"_s));
+    }
+    if (!said.isEmpty())
+        QVERIFY2(prompter.texts().contains(said), qPrintable(prompter.texts().join(u" | "_s)));
+
+    if (listedAfter.isEmpty()) {
+        // The folder is gone: nothing of it is listed or named.
+        QVERIFY(!grid()->isVisible());
+        QVERIFY(w->findChild<QLabel *>(u"Image2"_s)->isVisible());
+        QCOMPARE(status(), QString());
+        QCOMPARE(w->CurrentFolderName(), QString());
+        return;
+    }
+    // What the folder holds, read from the database, in the order of the listing.
+    QSqlQuery q(conn->database());
+    q.prepare(u"SELECT name FROM lbname WHERE us = ? AND lx LIKE ? ORDER BY id"_s);
+    q.addBindValue(u"teacher"_s);
+    q.addBindValue(QString(u"%"_s + listedAfter + u"%"_s));
+    QVERIFY(q.exec());
+    QStringList records;
+    while (q.next())
+        records << q.value(0).toString();
+    QVERIFY(grid()->isVisible());
+    QCOMPARE(w->CurrentFolderName(), listedAfter);
+    const QStringList names = allGridNames(grid());
+    QCOMPARE(names, records);
+    for (const QString &name : present)
+        QVERIFY2(names.contains(name), qPrintable(name));
+    for (const QString &name : absent)
+        QVERIFY2(!names.contains(name), qPrintable(name));
+    QTRY_COMPARE(status(), u"当前系统打开的为'"_s + listedAfter + u"'目录其中有"_s +
+                               QString::number(records.size()) + u"个文件"_s);
+    if (change == u"rename") {
+        // The renamed file stays the selected one.
+        QCOMPARE(w->currentText(), u"古诗新编.ppt"_s);
+        const QModelIndexList selected = grid()->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().data().toString(), u"古诗新编.ppt"_s);
+    } else {
+        QCOMPARE(w->currentText(), QString());
+    }
+}
+
+// The teacher renames a picture and opens it with a double-click: the viewer shows it.
+void TestFormwl::renamedFileOpensInTheViewer()
+{
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(QDir(store->folder()).filePath(u"板书.png"_s), "PNG"));
+    QVERIFY(db->insertFile(u"teacher"_s, u"板书.png"_s, u"课件teacher\\语文\\课件"_s));
+    settings->UploadBaseUrl = QUrl::fromLocalFile(store->folder() + u"/"_s).toString();
+    node(u"语文"_s)->setExpanded(true);
+    click(node(u"课件"_s));
+    const QStringList before = allGridNames(grid());
+    const QModelIndex row = grid()->model()->index(int(before.indexOf(u"板书.png"_s)), 0);
+    QVERIFY(row.isValid());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(row).center());
+    prompter.answerInput(u"黑板.png"_s);
+    w->findChild<QAction *>(u"xg"_s)->trigger();
+    QCOMPARE(prompter.texts().last(), u"文件名修改完成！"_s);
+
+    const QModelIndexList selected = grid()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    const QPoint at = grid()->visualRect(selected.first()).center();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    Fo *viewer = nullptr;
+    QTRY_VERIFY((viewer = w->findChild<Fo *>()));
+    QCOMPARE(viewer->fileName(), u"黑板.png"_s);
+    QTRY_VERIFY2(viewer->mediaPlayer()->picture() || !viewer->mediaPlayer()->noticeText().isEmpty(),
+                 "the picture neither shown nor refused");
+    QCOMPARE(viewer->mediaPlayer()->noticeText(), QString());
+    QCOMPARE(viewer->mediaPlayer()->picture()->size().isEmpty(), false);
+    viewer->close();
+}
+
+// The store's dialog opens in the folder the last store's files came from, across runs,
+// and in the home folder when there is none.
+void TestFormwl::storeDialogOpensWhereTheLastStoreCameFrom()
+{
+    auto lastStartFolder = [this] {
+        for (qsizetype i = prompter.shown().size() - 1; i >= 0; --i)
+            if (prompter.shown().at(i).kind == ScriptedPrompter::Shown::OpenFile)
+                return prompter.shown().at(i).startFolder;
+        return u"(no dialog)"_s;
+    };
+    node(u"语文"_s)->setExpanded(true);
+    click(node(u"课件"_s));
+    auto picked = std::make_unique<QTemporaryDir>();
+    writeFile(picked->filePath(u"lesson.doc"_s), "lesson");
+    prompter.answerFile(picked->filePath(u"lesson.doc"_s));
+    w->findChild<QAction *>(u"a1"_s)->trigger();
+    QVERIFY2(prompter.texts().contains(u"存储完毕!"_s), qPrintable(prompter.texts().join(u" | "_s)));
+
+    // Next time it opens there; a cancelled dialog keeps what was remembered.
+    w->findChild<QAction *>(u"a1"_s)->trigger();
+    QCOMPARE(lastStartFolder(), picked->path());
+    // It is kept in the user's settings on disk, for the next run.
+    QFile kept(m_home.filePath(u".config/vossfelArduneTuvello/vossfelArduneTuvello.conf"_s));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll().contains(picked->path().toUtf8()));
+    {
+        Formwl next(*settings, *conn, prompter, *store, clock);
+        next.load();
+        auto *tv = next.findChild<QTreeWidget *>(u"TV"_s);
+        tv->setCurrentItem(tv->findItems(u"课件"_s, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        next.findChild<QAction *>(u"a1"_s)->trigger();
+        QCOMPARE(lastStartFolder(), picked->path());
+    }
+
+    // The folder is gone: the home folder, not the program's working folder.
+    picked.reset();
+    w->findChild<QAction *>(u"a1"_s)->trigger();
+    QCOMPARE(lastStartFolder(), QDir::homePath());
+    QCOMPARE(QDir::homePath(), QDir(m_home.path()).absolutePath());
 }

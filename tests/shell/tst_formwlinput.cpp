@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QInputDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -65,6 +66,8 @@ private slots:
     void dialogsBelongToTheWindowThatAsked();
     void messageBoxIsAsWideAsItsTitle_data();
     void messageBoxIsAsWideAsItsTitle();
+    void noteBoxHintIsNoText_data();
+    void noteBoxHintIsNoText();
 };
 
 void TestFormwlInput::initTestCase()
@@ -335,6 +338,54 @@ void TestFormwlInput::messageBoxIsAsWideAsItsTitle()
     real.message(text, title, MessageButtons::Ok, MessageIcon::None);
     QVERIFY(needed > 0);
     QVERIFY2(width >= needed, qPrintable(u"%1 < %2"_s.arg(width).arg(needed)));
+}
+
+// The note box shows its hint as a placeholder: a click and the first key type the name
+// alone. Nothing typed, or the hint typed as it is, is no name; the box then takes the focus.
+void TestFormwlInput::noteBoxHintIsNoText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("folder"); // the folder created; empty: none
+    QTest::newRow("a name typed after a click into the box") << u"三年级数学"_s << u"三年级数学"_s;
+    QTest::newRow("nothing typed") << QString() << QString();
+    QTest::newRow("the hint typed as it is") << u"目录或资料备注"_s << QString();
+}
+
+void TestFormwlInput::noteBoxHintIsNoText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *text1 = w->findChild<QLineEdit *>(u"Text1"_s);
+    QCOMPARE(text1->placeholderText(), u"目录或资料备注"_s);
+    QCOMPARE(text1->text(), QString());
+    if (!typed.isEmpty()) {
+        QTest::mouseClick(text1, Qt::LeftButton, {}, text1->rect().center());
+        // Chinese comes through the input method, committed where the cursor is.
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QApplication::sendEvent(text1, &commit);
+        QCOMPARE(text1->text(), typed);
+    }
+    tree()->setFocus(); // the teacher goes to the tree, then to the command
+    QTRY_COMPARE(QApplication::focusWidget(), tree());
+    prompter.answerInput(u"abcdef"_s); // the access code
+    w->findChild<QAction *>(u"dkd"_s)->trigger();
+
+    QSqlQuery q(conn->database());
+    QVERIFY(q.exec(u"SELECT wjj FROM fwjj WHERE us = 'teacher' ORDER BY iad"_s));
+    QStringList folders;
+    while (q.next())
+        folders << q.value(0).toString();
+    if (!folder.isEmpty()) {
+        QCOMPARE(prompter.texts().last(), u"目录创建成功！"_s);
+        QCOMPARE(folders.last(), folder);
+        return;
+    }
+    QCOMPARE(prompter.texts().last(), u"请给目录起名！"_s);
+    QCOMPARE(folders, (QStringList{u"语文"_s, u"课件"_s, u"英语"_s, u"<b>分</b>"_s}));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(text1));
 }
 
 QTEST_MAIN(TestFormwlInput)

@@ -3,7 +3,7 @@
 MessageAnswer ScriptedPrompter::message(const QString &text, const QString &title,
                                         MessageButtons buttons, MessageIcon icon)
 {
-    m_shown.append({Shown::Message, text, title, buttons, icon, false});
+    m_shown.append({Shown::Message, text, title, buttons, icon, false, {}});
     if (m_messageAnswers.empty())
         return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
     const MessageAnswer a = m_messageAnswers.front();
@@ -14,7 +14,7 @@ MessageAnswer ScriptedPrompter::message(const QString &text, const QString &titl
 std::optional<QString> ScriptedPrompter::input(const QString &prompt, const QString &title,
                                                const QString &, bool masked)
 {
-    m_shown.append({Shown::Input, prompt, title, MessageButtons::OkCancel, MessageIcon::None, masked});
+    m_shown.append({Shown::Input, prompt, title, MessageButtons::OkCancel, MessageIcon::None, masked, {}});
     if (m_inputAnswers.empty())
         return std::nullopt;
     const InputAnswer a = m_inputAnswers.front();
@@ -26,12 +26,14 @@ std::optional<QString> ScriptedPrompter::input(const QString &prompt, const QStr
 
 QString ScriptedPrompter::openFileName(const QString &title, const QString &filter)
 {
-    return openFileNames(title, filter).value(0);
+    return openFileNames(title, filter, {}).value(0);
 }
 
-QStringList ScriptedPrompter::openFileNames(const QString &title, const QString &)
+QStringList ScriptedPrompter::openFileNames(const QString &title, const QString &,
+                                            const QString &startFolder)
 {
-    m_shown.append({Shown::OpenFile, {}, title, MessageButtons::OkCancel, MessageIcon::None, false});
+    m_shown.append({Shown::OpenFile, {}, title, MessageButtons::OkCancel, MessageIcon::None, false,
+                    startFolder});
     if (m_fileAnswers.empty())
         return {};
     const QStringList a = m_fileAnswers.front();

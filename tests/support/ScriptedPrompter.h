@@ -20,6 +20,7 @@ public:
         MessageButtons buttons = MessageButtons::Ok;
         MessageIcon icon = MessageIcon::None;
         bool masked = false;
+        QString startFolder; // where a file dialog opens
     };
 
     // Answers are used in order; a dialog with no scripted answer is cancelled.
@@ -37,7 +38,8 @@ public:
     std::optional<QString> input(const QString &prompt, const QString &title,
                                  const QString &defaultText, bool masked) override;
     QString openFileName(const QString &title, const QString &filter) override;
-    QStringList openFileNames(const QString &title, const QString &filter) override;
+    QStringList openFileNames(const QString &title, const QString &filter,
+                              const QString &startFolder) override;
     QString existingDirectory(const QString &title) override;
 
     const QList<Shown> &shown() const { return m_shown; }

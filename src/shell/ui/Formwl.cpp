@@ -4,9 +4,11 @@
 #include "base/Prompter.h"
 #include "base/Settings.h"
 #include "library/FileListModel.h"
+#include "library/LibraryNames.h"
 #include "operations/LibraryOperations.h"
 #include "shell/startup/ComponentRegistration.h"
 #include "shell/startup/DesktopShortcut.h"
+#include "shell/startup/ProgramVersion.h"
 #include "shell/ui/BuiltinPictures.h"
 #include "shell/ui/ForBar.h"
 #include "shell/ui/LeftClickFilter.h"
@@ -144,8 +146,10 @@ void Formwl::buildControls()
     Command4->setObjectName(u"Command4"_s);
     Command1 = new QPushButton(u"删目录"_s, Picture1);
     Command1->setObjectName(u"Command1"_s);
-    Text1 = new QLineEdit(u"目录或资料备注"_s, Picture1);
+    // The hint is a placeholder: the first key replaces it, and an empty box is no note.
+    Text1 = new QLineEdit(Picture1);
     Text1->setObjectName(u"Text1"_s);
+    Text1->setPlaceholderText(LibraryNames::NotePlaceholder);
 
     Picture5 = new QLabel(m_client);
     Picture5->setObjectName(u"Picture5"_s);
@@ -194,12 +198,11 @@ void Formwl::buildMenus()
     item(manage, u"xkd"_s, u"设置子目录"_s);
     item(manage, u"sj"_s, u"升级"_s);
     QAction *em = item(manage, u"em"_s, u"反映问题或提出建议"_s);
-    connect(em, &QAction::triggered, this,
-            [this] { openUrl(u"mailto:"_s + m_settings.SupportMailAddress); });
+    connect(em, &QAction::triggered, this, [this] { reportProblem(); });
 
     QAction *gy = menuBar()->addAction(u"关于"_s);
     gy->setObjectName(u"gy"_s);
-    connect(gy, &QAction::triggered, this, [this] { openUrl(m_settings.SiteUrl); });
+    connect(gy, &QAction::triggered, this, [this] { showAbout(); });
 
     // Not in the menu bar: popped up over the grid.
     yjcd = new QMenu(u"右键菜单"_s, this);
@@ -212,21 +215,31 @@ void Formwl::buildMenus()
 void Formwl::buildToolbar()
 {
     QStyle *style = QApplication::style();
-    const QStyle::StandardPixmap pictures[] = {
-        QStyle::SP_DialogSaveButton,     // 2 store
-        QStyle::SP_ArrowDown,            // 3 download
-        QStyle::SP_FileDialogContentsView, // 4 search
-        QStyle::SP_DriveNetIcon,         // 5 share with everybody
-        QStyle::SP_FileLinkIcon,         // 6 share with a person
-        QStyle::SP_DirLinkIcon,          // 7 folder lock
-        QStyle::SP_TrashIcon,            // 8 delete
+    // A button that starts a menu command is told by the command's own text.
+    struct Button
+    {
+        QStyle::StandardPixmap picture;
+        const char16_t *menuCommand; // the action's object name, or null
+        const char16_t *ownTip;
+    };
+    const Button buttons[] = {
+        {QStyle::SP_DialogSaveButton, u"a1", nullptr},            // 2 store
+        {QStyle::SP_ArrowDown, u"a2", nullptr},                   // 3 download
+        {QStyle::SP_FileDialogContentsView, nullptr, u"搜索共享资料"}, // 4 search
+        {QStyle::SP_DriveNetIcon, nullptr, u"共享文件"},           // 5 share with everybody
+        {QStyle::SP_FileLinkIcon, nullptr, u"与他人分享文件"},     // 6 share with a person
+        {QStyle::SP_DirLinkIcon, nullptr, u"文件夹保险锁"},        // 7 folder lock
+        {QStyle::SP_TrashIcon, u"a3", nullptr},                   // 8 delete
     };
     QAction *separator = Toolbar1->addSeparator(); // button 1
     separator->setObjectName(u"Toolbar1_1"_s);
     for (int index = 2; index <= 8; ++index) {
-        QAction *button = Toolbar1->addAction(style->standardIcon(pictures[index - 2]), QString());
+        const Button &b = buttons[index - 2];
+        QAction *button = Toolbar1->addAction(style->standardIcon(b.picture), QString());
         button->setObjectName(u"Toolbar1_"_s + QString::number(index));
-        button->setToolTip(QString());
+        const QAction *command =
+            b.menuCommand ? findChild<QAction *>(QString::fromUtf16(b.menuCommand)) : nullptr;
+        button->setToolTip(command ? command->text() : QString::fromUtf16(b.ownTip));
         connect(button, &QAction::triggered, this, [this, index] { toolbarClicked(index); });
     }
 }
@@ -243,6 +256,38 @@ void Formwl::load()
     LoadFolderTree();
     setUpGrid();
     Image4->setPixmap(BuiltinPictures::promo(QSize(240, 118)));
+    // A promotion that leads nowhere is not shown.
+    Image4->setVisible(!m_settings.PromoDownloadUrl.isEmpty());
+}
+
+void Formwl::showAbout()
+{
+    if (!m_settings.SiteUrl.isEmpty()) {
+        openUrl(m_settings.SiteUrl);
+        return;
+    }
+    // No page to show: the program says itself what it is and which library it works on.
+    QString library;
+    if (m_settings.embedded() && m_settings.Driver == DatabaseDriver::Sqlite) {
+        library = u"资料库：本机数据文件夹 "_s + QDir::toNativeSeparators(m_settings.DataDir);
+    } else {
+        const QString host = m_settings.databaseHost();
+        library = u"资料库：服务器 "_s + (host.isEmpty() ? u"本机"_s : host) + u"，数据库 "_s +
+                  m_settings.DatabaseName;
+    }
+    m_prompter.message(u"vossfelArduneTuvello\n版本 "_s + ProgramVersion() +
+                           u"\n"_s + library,
+                       u"关于"_s, MessageButtons::Ok, MessageIcon::Information);
+}
+
+void Formwl::reportProblem()
+{
+    if (m_settings.SupportMailAddress.isEmpty()) {
+        m_prompter.message(u"没有设置接收问题和建议的邮件地址，请在配置文件中设置 SupportMailAddress。"_s,
+                           m_settings.ApplicationTitle, MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    openUrl(u"mailto:"_s + m_settings.SupportMailAddress);
 }
 
 void Formwl::loadAvatar()

@@ -66,6 +66,8 @@ public:
     Status runTransfer(const std::function<Status(const TransferControl &)> &job) override;
     void runQuietly(const std::function<void()> &call) override;
     void reloadFolderTree(bool clearFirst) override;
+    void relistCurrentFolder(const QString &keepSelected) override;
+    void focusText1() override;
     void showAvatar(const QString &path) override;
     bool transferRunning() const { return m_transferRunning; }
     // An operation or a transfer is under way; other commands wait for its end.
@@ -103,6 +105,11 @@ private:
     void loadAvatar();
     void showGrid(bool grid);
     QString nodePath(const QTreeWidgetItem *item) const;
+    void listFolder(const QString &nodeText);
+    // Selects the first row with this name, reading on until it comes; false if none.
+    bool selectRow(const QString &name);
+    void showAbout();
+    void reportProblem();
     void onTreeRelease();
     void onGridDoubleClick();
     void onGridRowClicked(int row);
@@ -129,6 +136,7 @@ private:
     QString m_currentFolderName;
     QString m_currentText;
     bool m_gridShowsFolder = false; // a folder's listing, not a search's result
+    QString m_searchKeyword;        // the search the grid shows, when it shows one
     QPointer<QWidget> m_viewer;
     QPointer<ForBar> m_bar;
     bool m_transferRunning = false;

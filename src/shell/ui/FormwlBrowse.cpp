@@ -14,6 +14,7 @@
 #include "viewer/KitWarmer.h"
 
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -101,25 +102,76 @@ void Formwl::onTreeRelease()
 
 void Formwl::listSelectedFolder()
 {
-    QTreeWidgetItem *selected = TV->currentItem();
-    if (!selected)
-        return;
+    if (QTreeWidgetItem *selected = TV->currentItem())
+        listFolder(selected->text(0));
+}
+
+void Formwl::listFolder(const QString &nodeText)
+{
     m_currentText.clear();
     LV->clearSelection();
     showGrid(true);
-    m_currentFolderName = selected->text(0);
+    m_currentFolderName = nodeText;
     m_gridShowsFolder = true;
+    m_searchKeyword.clear();
     if (!m_files->show(m_connection, FileListing::folder(m_settings.AccountName, m_currentFolderName)))
         return; // no database: the header is rewritten, the old rows and status stay
     // A long listing shows its first rows before its count is known; the status
     // waits for the count.
     statusPanel2->clear();
     disconnect(m_files, &FileListModel::counted, this, nullptr);
-    connect(m_files, &FileListModel::counted, this, [this, node = selected->text(0)](qint64 count) {
+    connect(m_files, &FileListModel::counted, this, [this, node = nodeText](qint64 count) {
         statusPanel2->setText(u"当前系统打开的为'"_s + node + u"'目录其中有"_s + QString::number(count) +
                               u"个文件"_s);
     });
     m_files->countRows();
+}
+
+void Formwl::relistCurrentFolder(const QString &keepSelected)
+{
+    if (m_closing)
+        return;
+    if (m_gridShowsFolder) {
+        // Folders are listed by name: while a node of that name is in the tree, the listing stands.
+        if (TV->findItems(m_currentFolderName, Qt::MatchExactly | Qt::MatchRecursive).isEmpty()) {
+            disconnect(m_files, &FileListModel::counted, this, nullptr); // a count still coming
+            statusPanel2->clear();
+            m_currentFolderName.clear();
+            m_currentText.clear();
+            m_gridShowsFolder = false;
+            showGrid(false);
+            return;
+        }
+        listFolder(m_currentFolderName);
+    } else if (!m_searchKeyword.isEmpty()) {
+        m_currentText.clear();
+        LV->clearSelection();
+        showGrid(true);
+        if (!m_files->show(m_connection, FileListing::sharedSearch(m_searchKeyword)))
+            return;
+    } else {
+        return; // nothing listed yet
+    }
+    if (!keepSelected.isEmpty())
+        (void)selectRow(keepSelected);
+}
+
+bool Formwl::selectRow(const QString &name)
+{
+    for (int r = 0;; ++r) {
+        while (r >= m_files->rowCount() && m_files->canFetchMore({}))
+            m_files->fetchMore({});
+        if (r >= m_files->rowCount())
+            return false;
+        if (m_files->row(r).name != name)
+            continue;
+        const QModelIndex index = m_files->index(r, 0);
+        LV->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        LV->scrollTo(index);
+        m_currentText = name;
+        return true;
+    }
 }
 
 void Formwl::SearchSharedFiles(SearchEntry entry)
@@ -138,8 +190,10 @@ void Formwl::SearchSharedFiles(SearchEntry entry)
                                FileListModel::WhenEmpty::KeepRows);
     if (!found)
         return; // the header is rewritten, the rows stay
-    if (found.value() > 0)
+    if (found.value() > 0) {
         m_gridShowsFolder = false; // none found: the rows before stay
+        m_searchKeyword = keyword;
+    }
     if (found.value() == 0) {
         m_prompter.message(u"没有您需要的资料！"_s, m_settings.ApplicationTitle, MessageButtons::Ok,
                            MessageIcon::None);

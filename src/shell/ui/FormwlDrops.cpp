@@ -87,10 +87,8 @@ void Formwl::dropFiles(QWidget *viewport, const QPoint &at, const QStringList &p
         m_prompter.message(u"请将文件存储到子目录下！"_s, m_settings.ApplicationTitle);
         return;
     }
+    // The store lists the folder again when it stored something.
     m_operationRunning = true;
-    const int stored = m_operations->StoreDroppedFiles(paths);
+    (void)m_operations->StoreDroppedFiles(paths);
     m_operationRunning = false;
-    // The teacher dropped them on this folder and expects to see them there.
-    if (stored > 0 && !m_closing)
-        listSelectedFolder();
 }

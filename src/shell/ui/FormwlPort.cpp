@@ -33,6 +33,14 @@ void Formwl::setText1(const QString &text)
     Text1->setText(text);
 }
 
+void Formwl::focusText1()
+{
+    if (m_closing)
+        return;
+    Text1->setFocus(Qt::OtherFocusReason);
+    Text1->selectAll(); // a hint typed as text is replaced by the first key
+}
+
 QString Formwl::text2() const
 {
     return Text2->text();

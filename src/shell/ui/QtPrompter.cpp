@@ -1,6 +1,7 @@
 #include "shell/ui/QtPrompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -127,10 +128,13 @@ QString QtPrompter::openFileName(const QString &title, const QString &filter)
     return chosen;
 }
 
-QStringList QtPrompter::openFileNames(const QString &title, const QString &filter)
+QStringList QtPrompter::openFileNames(const QString &title, const QString &filter,
+                                      const QString &startFolder)
 {
     QWidget *parent = owner();
-    const QStringList chosen = QFileDialog::getOpenFileNames(parent, title, {}, filter);
+    // Qt's own default is the working folder, which says nothing to a teacher.
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        parent, title, startFolder.isEmpty() ? QDir::homePath() : startFolder, filter);
     bringBack(parent);
     return chosen;
 }

@@ -20,7 +20,8 @@ public:
     std::optional<QString> input(const QString &prompt, const QString &title,
                                  const QString &defaultText, bool masked) override;
     QString openFileName(const QString &title, const QString &filter) override;
-    QStringList openFileNames(const QString &title, const QString &filter) override;
+    QStringList openFileNames(const QString &title, const QString &filter,
+                              const QString &startFolder) override;
     QString existingDirectory(const QString &title) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "mediaengine/MediaEngine.h"
 #include "viewer/ComponentNotice.h"
+#include "viewer/FullScreenBar.h"
 #include "viewer/PlaybackBar.h"
 #include "viewer/media/VideoSurface.h"
 
@@ -24,6 +25,16 @@ MediaPlayerView::MediaPlayerView(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_video, 1);
     layout->addWidget(m_bar);
+    m_fullBar = new FullScreenBar(m_bar, this, [this, layout] {
+        layout->addWidget(m_bar);
+        m_bar->show();
+    });
+    connect(m_video, &VideoSurface::fullScreenChanged, this, [this](bool full) {
+        if (full)
+            m_fullBar->enter(m_video->screen());
+        else
+            m_fullBar->leave();
+    });
 
     connect(m_bar, &PlaybackBar::playPauseClicked, this, [this] {
         if (m_player->playbackState() == MediaEngine::PlayingState)
@@ -79,6 +90,8 @@ bool MediaPlayerView::eventFilter(QObject *watched, QEvent *event)
             m_video->setFullScreen(false);
             return true;
         }
+        if (event->type() == QEvent::MouseMove && m_video->isFullScreen())
+            m_fullBar->pointerMoved();
         if (event->type() == QEvent::MouseButtonDblClick) {
             m_video->setFullScreen(!m_video->isFullScreen());
             return true;

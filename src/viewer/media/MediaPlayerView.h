@@ -1,11 +1,13 @@
 #pragma once
 // Media played with the controls a user expects: play and pause, a seek bar, position and
-// duration, volume and mute, full screen (Esc leaves).
+// duration, volume and mute, full screen (Esc leaves; the bar shows over the picture while the
+// mouse moves).
 
 #include <QUrl>
 #include <QWidget>
 
 class ComponentNotice;
+class FullScreenBar;
 class MediaEngine;
 class PlaybackBar;
 class VideoSurface;
@@ -34,5 +36,6 @@ private:
     MediaEngine *m_player = nullptr;
     VideoSurface *m_video = nullptr;
     PlaybackBar *m_bar = nullptr;
+    FullScreenBar *m_fullBar = nullptr;
     ComponentNotice *m_notice = nullptr;
 };

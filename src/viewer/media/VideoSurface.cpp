@@ -10,6 +10,8 @@ VideoSurface::VideoSurface(MediaEngine *engine, QWidget *parent) : QWidget(paren
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(16, 16);
+    // moves bring the full-screen bar
+    setMouseTracking(true);
     connect(engine, &MediaEngine::frameChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -25,6 +27,7 @@ void VideoSurface::setFullScreen(bool fullScreen)
         showFullScreen();
         activateWindow();
         setFocus();
+        emit fullScreenChanged(true);
         return;
     }
     showNormal();
@@ -32,6 +35,7 @@ void VideoSurface::setFullScreen(bool fullScreen)
     if (auto *box = m_home ? qobject_cast<QBoxLayout *>(m_home->layout()) : nullptr)
         box->insertWidget(qMax(0, m_homeIndex), this, 1);
     show();
+    emit fullScreenChanged(false);
 }
 
 void VideoSurface::paintEvent(QPaintEvent *)

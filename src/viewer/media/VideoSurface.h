@@ -16,6 +16,9 @@ public:
     bool isFullScreen() const { return isWindow() && windowState().testFlag(Qt::WindowFullScreen); }
     void setFullScreen(bool fullScreen);
 
+signals:
+    void fullScreenChanged(bool fullScreen);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

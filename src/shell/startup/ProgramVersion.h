@@ -1,0 +1,6 @@
+#pragma once
+// The program's version, as its build names it.
+
+#include <QString>
+
+QString ProgramVersion();
