@@ -1,6 +1,6 @@
 // The picture a teacher sees in the control, measured on the default (OpenGL) Quick backend
 // under Xvfb: a video keeps its shape in the window and in full screen, with bars in the
-// control's background colour; switching full screen neither asks the server again nor
+// control's background colour; the last picture stays after the end; switching full screen neither asks the server again nor
 // stops the clock.
 //
 // By default OpenGL contexts are shared, as the program starts; with --separate-contexts every
@@ -92,6 +92,8 @@ private slots:
     void initTestCase();
     void keepsTheVideoShape_data();
     void keepsTheVideoShape();
+    void lastPictureStaysAfterTheEnd_data();
+    void lastPictureStaysAfterTheEnd();
     void switchesAskTheServerNothing();
 
 private:
@@ -170,6 +172,65 @@ void TestReelpanePicture::keepsTheVideoShape()
     QVERIFY2(near(image.pixelColor(image.width() - 3, image.height() - 3), back),
              qPrintable(image.pixelColor(image.width() - 3, image.height() - 3).name()));
     control->StopMovie();
+}
+
+void TestReelpanePicture::lastPictureStaysAfterTheEnd_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("ends in the window, then full screen") << false;
+    QTest::newRow("ends in full screen, then the window") << true;
+}
+
+void TestReelpanePicture::lastPictureStaysAfterTheEnd()
+{
+    QFETCH(bool, fullScreen);
+    QWidget host;
+    Reelpane *control = showControl(host, QSize(480, 400));
+    QVERIFY(control);
+    const auto shown = [control]() -> QWidget * {
+        return control->FullScreen() ? static_cast<QWidget *>(control->fullScreenWindow()) : control;
+    };
+    // for a second, every look finds the last picture and the time at the end
+    const auto lastPictureStays = [&] {
+        QDeadlineTimer watch(1000);
+        int looks = 0;
+        while (!watch.hasExpired()) {
+            const QImage image = grabPicture(shown());
+            const QRect box = discBox(image);
+            QVERIFY2(box.width() > 20 && isDisc(image.pixelColor(box.center())),
+                     qPrintable(u"look %1 after the end shows no picture"_s.arg(looks)));
+            QVERIFY2(control->CurrentTime() > 2.5f, qPrintable(QString::number(control->CurrentTime())));
+            QCOMPARE(control->State(), u"Stop"_s);
+            ++looks;
+            QTest::qWait(100);
+        }
+        QVERIFY(looks >= 5);
+    };
+
+    control->PlayMovie(m_media.url(u"short-wide.flv"_s).toString());
+    QTRY_VERIFY_WITH_TIMEOUT(control->CurrentTime() > 0.3f, 15000);
+    if (fullScreen) {
+        control->setFullScreen(true);
+        QVERIFY(QTest::qWaitForWindowExposed(control->fullScreenWindow()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(control->State(), u"Stop"_s, 15000);
+    lastPictureStays();
+    if (QTest::currentTestFailed())
+        return;
+    // into or out of full screen after the end: the picture goes along
+    control->setFullScreen(!fullScreen);
+    if (!fullScreen)
+        QVERIFY(QTest::qWaitForWindowExposed(control->fullScreenWindow()));
+    QTRY_COMPARE(control->FullScreen(), !fullScreen);
+    lastPictureStays();
+    if (QTest::currentTestFailed())
+        return;
+
+    // playing again starts from the beginning, where it is
+    control->PlayMovie(control->Movie());
+    QTRY_VERIFY_WITH_TIMEOUT(control->State() == u"Play"_s && control->CurrentTime() < 1.0f, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(control->CurrentTime() > 1.0f, 10000);
+    QVERIFY(waitForDisc([&] { return grabPicture(shown()); }, 5000).isValid());
 }
 
 void TestReelpanePicture::switchesAskTheServerNothing()
