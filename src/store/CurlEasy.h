@@ -7,6 +7,10 @@ class CurlEasy
 {
 public:
     CurlEasy() : m_handle(curl_easy_init()) {}
+    explicit CurlEasy(CURL *adopted, curl_socket_t socket = CURL_SOCKET_BAD)
+        : m_handle(adopted), m_socket(socket)
+    {
+    }
     ~CurlEasy()
     {
         if (m_handle)
@@ -16,15 +20,23 @@ public:
     CurlEasy &operator=(const CurlEasy &) = delete;
 
     CURL *get() const { return m_handle; }
-    // A new handle in place of this one, whose connection goes with the old one.
-    void renew()
-    {
-        if (m_handle)
-            curl_easy_cleanup(m_handle);
-        m_handle = curl_easy_init();
-    }
     explicit operator bool() const { return m_handle != nullptr; }
+
+    // The control connection's socket after the last call, so a close that hangs on a
+    // silent server can be cut short; CURL_SOCKET_BAD when unknown.
+    curl_socket_t socket() const { return m_socket; }
+    void noteSocket(curl_socket_t socket) { m_socket = socket; }
+
+    // Hands the handle (and its connection) over to a new owner and starts afresh here.
+    CurlEasy *takeOver()
+    {
+        auto *old = new CurlEasy(m_handle, m_socket);
+        m_handle = curl_easy_init();
+        m_socket = CURL_SOCKET_BAD;
+        return old;
+    }
 
 private:
     CURL *m_handle;
+    curl_socket_t m_socket = CURL_SOCKET_BAD;
 };

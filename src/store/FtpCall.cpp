@@ -51,6 +51,7 @@ FtpCall::FtpCall(const FtpStoreConfig &config, const QByteArray &url, CurlEasy *
         // Back to defaults, but the logged-in connection stays open for this call.
         curl_easy_reset(connection->get());
         m_curl = connection->get();
+        m_connection = connection;
     } else if (!connection) {
         m_curl = m_own.get();
     }
@@ -211,6 +212,12 @@ CURLcode FtpCall::perform()
     if (m_offset > 0)
         m_control->report(m_offset, m_total);
     const CURLcode code = curl_easy_perform(m_curl);
+    if (m_connection) {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
+            socket = CURL_SOCKET_BAD;
+        m_connection->noteSocket(socket);
+    }
     if (!m_listingTail.isEmpty())
         matchLine(std::exchange(m_listingTail, {}));
     curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &m_lastReply);

@@ -78,6 +78,7 @@ private:
 
     CurlEasy m_own;
     CURL *m_curl;
+    CurlEasy *m_connection = nullptr; // the caller's, told the socket after each call
     CURLcode m_setupError = CURLE_OK;
     CurlStringList m_commands;
     CurlStringList m_afterCommands;

@@ -6,6 +6,7 @@
 #include "store/CurlFtpQuirks.h"
 #include "store/FileNameCheck.h"
 #include "store/FtpCall.h"
+#include "store/KeptConnections.h"
 #include "store/PartFile.h"
 #include "store/ResumeJournal.h"
 #include "store/StoreError.h"
@@ -73,7 +74,15 @@ bool isHex(const QByteArray &text)
 }
 } // namespace
 
-FtpFileStore::FtpFileStore(FtpStoreConfig config) : m_config(std::move(config))
+namespace {
+// Kept connections at most; more calls at once than this open their own.
+constexpr std::size_t keptConnections = 2;
+} // namespace
+
+FtpFileStore::FtpFileStore(FtpStoreConfig config)
+    : m_config(std::move(config)),
+      m_connections(std::make_unique<KeptConnections>(
+          keptConnections, std::chrono::seconds(std::max(1, m_config.keptIdleSec))))
 {
     if (!m_config.resumeJournal.isEmpty())
         m_journal = std::make_unique<ResumeJournal>(m_config.resumeJournal);
@@ -86,69 +95,35 @@ QString FtpFileStore::storeId() const
     return m_config.user + u'@' + m_config.host + u':' + QString::number(m_config.port);
 }
 
-namespace {
-// Kept connections at most; more calls at once than this open their own.
-constexpr std::size_t keptConnections = 2;
-// How long closing a kept connection waits for the server's goodbye.
-constexpr long goodbyeTimeoutSec = 2;
-} // namespace
-
-FtpFileStore::Lease::Lease(FtpFileStore &store) : m_store(store)
+FtpFileStore::Lease::Lease(FtpFileStore &store)
+    : m_store(store), m_connection(store.m_connections->take())
 {
-    {
-        const std::lock_guard lock(store.m_mutex);
-        if (!store.m_idle.empty()) {
-            m_connection = std::move(store.m_idle.back());
-            store.m_idle.pop_back();
-        }
-    }
     if (!m_connection)
         m_connection = std::make_unique<CurlEasy>();
 }
 
-namespace {
-void prepareGoodbye(CURL *handle)
-{
-    // Kept or dropped, a connection is closed later with a QUIT that waits for the
-    // server's answer: never long.
-    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, goodbyeTimeoutSec);
-    // The call's reset gave the handle back libcurl's default, signals for its timeouts;
-    // a handle closed on another thread must not send the process a SIGALRM.
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-}
-} // namespace
-
 void FtpFileStore::Lease::renew()
 {
-    if (*m_connection)
-        prepareGoodbye(m_connection->get());
-    m_connection->renew();
+    KeptConnections::closeHere(std::unique_ptr<CurlEasy>(m_connection->takeOver()));
 }
 
 FtpFileStore::Lease::~Lease()
 {
     if (!*m_connection)
         return;
-    prepareGoodbye(m_connection->get());
-    if (!m_keep)
-        return;
-    // libcurl checks a kept connection before it reuses it, and does not reuse one idle
-    // for more than two minutes; a server that went away meanwhile costs a new login.
-    const std::lock_guard lock(m_store.m_mutex);
-    if (m_store.m_idle.size() < keptConnections)
-        m_store.m_idle.push_back(std::move(m_connection));
+    // The call's reset gave the handle back libcurl's default, signals for its timeouts;
+    // a handle closed on another thread must not send the process a SIGALRM.
+    curl_easy_setopt(m_connection->get(), CURLOPT_NOSIGNAL, 1L);
+    // libcurl checks a kept connection before it reuses it; one in doubt is closed.
+    if (m_keep)
+        m_store.m_connections->keep(std::move(m_connection));
+    else
+        KeptConnections::closeHere(std::move(m_connection));
 }
 
 void FtpFileStore::close()
 {
-    std::vector<std::unique_ptr<CurlEasy>> idle;
-    {
-        const std::lock_guard lock(m_mutex);
-        idle.swap(m_idle);
-    }
-    // Each sends QUIT and waits for the answer, a round trip; a server that stopped
-    // answering holds it goodbyeTimeoutSec at most.
-    idle.clear();
+    m_connections->closeAll();
 }
 
 Status FtpFileStore::checkSettings() const
@@ -357,7 +332,7 @@ void FtpFileStore::sweepTemporaries()
     config.stallTimeoutSec = std::min(config.stallTimeoutSec, sweepTimeoutSec);
     Lease lease(*this);
     CurlEasy &connection = *lease;
-    const auto temporaries = listTemporaries(config, connection);
+    const auto temporaries = listTemporaries(config, lease);
     if (!temporaries)
         return;
     lease.keep();
@@ -419,8 +394,9 @@ QByteArray lastWord(const QByteArray &line)
 } // namespace
 
 std::optional<QList<std::pair<QByteArray, qint64>>>
-FtpFileStore::listTemporaries(const FtpStoreConfig &config, CurlEasy &connection)
+FtpFileStore::listTemporaries(const FtpStoreConfig &config, Lease &lease)
 {
+    CurlEasy &connection = *lease;
     bool mlsd = false;
     {
         const std::lock_guard lock(m_mutex);
@@ -443,6 +419,9 @@ FtpFileStore::listTemporaries(const FtpStoreConfig &config, CurlEasy &connection
             // A refused command may have a sibling that works; a broken connection has not.
             if (code != CURLE_FTP_COULDNT_RETR_FILE && code != CURLE_REMOTE_FILE_NOT_FOUND)
                 return std::nullopt;
+            // libcurl may lose step with the replies after a refused listing whose data
+            // connection was already open (active mode): the next try on a fresh one.
+            lease.renew();
             continue;
         }
         QList<std::pair<QByteArray, qint64>> temporaries;
@@ -748,8 +727,6 @@ Status FtpFileStore::get(const QString &name, const QString &localPath,
         if (!part.restart())
             return storeFailure(StoreError::LocalWriteFailed,
                                 StoreMessages::localWriteFailed(localPath));
-        if (restRefused)
-            lease.renew();
         offset = 0;
         fetched = fetchChecked(connection, wire.value(), part, 0, size, control, name, localPath);
     }

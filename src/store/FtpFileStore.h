@@ -24,6 +24,7 @@
 
 class CurlEasy;
 class FtpCall;
+class KeptConnections;
 class PartFile;
 class QFile;
 class ResumeJournal;
@@ -37,7 +38,8 @@ public:
     // Checks the settings and logs in once, so a refused login shows at the first step.
     // The first open of a store also removes our upload temporaries older than a day.
     Status open() override;
-    // Ends the connections kept between calls.
+    // Ends the connections kept between calls, in the background: a silent server holds
+    // no caller. They also end after keptIdleSec unused.
     void close() override;
 
     Outcome<bool> exists(const QString &name) override;
@@ -93,7 +95,7 @@ private:
     // Our temporaries in the store with their modification time (seconds since the epoch,
     // UTC; -1 unknown), listed so that dot files show; nullopt where no listing shows them.
     std::optional<QList<std::pair<QByteArray, qint64>>> listTemporaries(const FtpStoreConfig &config,
-                                                                       CurlEasy &connection);
+                                                                       Lease &lease);
 
     // How this server tells a file's digest, as FEAT announced it; no command: it cannot.
     struct Digest
@@ -130,5 +132,5 @@ private:
     bool m_tls = false;         // the server accepted AUTH: the session runs under TLS
     Digest m_digest;
     bool m_swept = false;
-    std::vector<std::unique_ptr<CurlEasy>> m_idle; // kept connections, under m_mutex
+    std::unique_ptr<KeptConnections> m_connections; // kept between calls, and their closing
 };

@@ -28,6 +28,8 @@ struct FtpStoreConfig
     int connectTimeoutSec = 20;
     // A transfer or reply that makes no progress for this long is given up.
     int stallTimeoutSec = 60;
+    // A logged-in connection kept for the next call is closed after this long unused.
+    int keptIdleSec = 30;
     // The teacher (AccountName) whose uploads this store makes: all teachers may share one
     // FTP login, so only this tells whose broken-off upload a temporary continues.
     QString account;
