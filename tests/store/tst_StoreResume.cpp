@@ -210,7 +210,6 @@ void StoreResumeTest::brokenTransferContinues()
                                 : store.get(stored, m_target, recording(reports));
     QVERIFY2(again.ok(), qPrintable(again.message()));
     QCOMPARE(digestOf(upload ? onServer : m_target), digestOf(m_source));
-    if (!partsIn(server.root()).isEmpty()) { QTest::qWait(500); QFile d(u"/tmp/dbg-resume.log"_s); d.open(QIODevice::WriteOnly); d.write((partsIn(server.root()).join(u' ') + u'\n' + server.commandLog().mid(logBefore)).toUtf8()); }
     QVERIFY(partsIn(server.root()).isEmpty());
     QVERIFY(partsIn(m_work->path()).isEmpty());
 
