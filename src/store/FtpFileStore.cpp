@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTemporaryFile>
 #include <QLoggingCategory>
 #include <QUrl>
 
@@ -28,6 +29,8 @@ Q_LOGGING_CATEGORY(lcFtpStore, "vat.store.ftp")
 
 // Upload temporaries younger than this may belong to an upload still running.
 constexpr qint64 temporaryLifetimeSec = 24 * 60 * 60;
+// And some hours more: an upload that stalled for a while is still not another's to take.
+constexpr qint64 sweepMarginSec = 6 * 60 * 60;
 // Uploads smaller than this start over when broken off: sending them again costs less
 // than keeping their journal entry on every store.
 constexpr qint64 resumeWorthFrom = 4 * 1024 * 1024;
@@ -335,9 +338,24 @@ void FtpFileStore::sweepTemporaries()
     const auto temporaries = listTemporaries(config, lease);
     if (!temporaries)
         return;
+    if (temporaries->isEmpty()) {
+        lease.keep();
+        return;
+    }
+    // Ages in the server's clock, which may be days off this computer's: the time the
+    // server gives a file it has just written is its now.
+    const qint64 now = serverNow(config, connection);
+    if (now < 0) {
+        qCWarning(lcFtpStore) << "the server's clock could not be read: no temporary is removed";
+        return;
+    }
     lease.keep();
-    const qint64 cutoff = QDateTime::currentSecsSinceEpoch() - temporaryLifetimeSec;
+    const qint64 cutoff = now - temporaryLifetimeSec - sweepMarginSec;
+    const QStringList ours = m_journal ? m_journal->temporaries() : QStringList();
     for (const auto &[name, listedTime] : *temporaries) {
+        // An upload this teacher may still continue stays, however old.
+        if (ours.contains(QString::fromLatin1(name)))
+            continue;
         qint64 modified = listedTime;
         if (modified < 0) {
             FtpCall age(config, urlOf(name), &connection);
@@ -349,6 +367,25 @@ void FtpFileStore::sweepTemporaries()
         if (modified >= 0 && modified < cutoff)
             removeQuietly(name, &connection);
     }
+}
+
+qint64 FtpFileStore::serverNow(const FtpStoreConfig &config, CurlEasy &connection)
+{
+    QTemporaryFile empty;
+    if (!empty.open())
+        return -1;
+    const QByteArray probe = PartFile::partName().toLatin1();
+    FtpCall put(config, urlOf(probe), &connection);
+    prepare(put);
+    put.uploadFrom(empty, 0);
+    if (put.perform() != CURLE_OK)
+        return -1;
+    FtpCall age(config, urlOf(probe), &connection);
+    prepare(age);
+    age.askModificationTime();
+    const qint64 now = age.perform() == CURLE_OK ? age.modificationTime() : -1;
+    removeQuietly(probe, &connection);
+    return now;
 }
 
 namespace {

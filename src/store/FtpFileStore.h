@@ -92,6 +92,9 @@ private:
     Outcome<bool> listed(CurlEasy *connection, const QString &name, const QByteArray &wire);
     void removeQuietly(const QByteArray &wire, CurlEasy *connection = nullptr);
     void sweepTemporaries();
+    // The server's time now (seconds since the epoch, UTC), as the modification time of a
+    // file it has just written; -1 when it cannot tell.
+    qint64 serverNow(const FtpStoreConfig &config, CurlEasy &connection);
     // Our temporaries in the store with their modification time (seconds since the epoch,
     // UTC; -1 unknown), listed so that dot files show; nullopt where no listing shows them.
     std::optional<QList<std::pair<QByteArray, qint64>>> listTemporaries(const FtpStoreConfig &config,

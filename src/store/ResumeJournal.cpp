@@ -92,6 +92,15 @@ std::optional<QString> ResumeJournal::find(const Key &key) const
     return temporary;
 }
 
+QStringList ResumeJournal::temporaries() const
+{
+    QStringList names;
+    const QJsonObject entries = readAll(m_path);
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        names << it.value().toObject().value(u"temporary"_s).toString();
+    return names;
+}
+
 bool ResumeJournal::record(const Key &key, const QString &temporary)
 {
     return changeJournal(m_path, [&](QJsonObject &entries, qint64 now) {

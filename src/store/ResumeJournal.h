@@ -4,6 +4,7 @@
 // instance of the user; each change is made under a lock file and written whole.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     // The temporary recorded for the key, when it was recorded less than a day ago.
     std::optional<QString> find(const Key &key) const;
     bool record(const Key &key, const QString &temporary);
+    // Every temporary the journal names, of any age: uploads this user may still continue.
+    QStringList temporaries() const;
     void forget(const Key &key);
 
     QString path() const { return m_path; }

@@ -6,6 +6,7 @@
 #include "fixtures/ftp/FtpServerFixture.h"
 #include "store/FtpFileStore.h"
 #include "store/PartFile.h"
+#include "store/ResumeJournal.h"
 #include "store/StoreError.h"
 
 #include <QDateTime>
@@ -287,40 +288,72 @@ void FtpServerQuirksTest::nameEncodingSetting()
 void FtpServerQuirksTest::oldTemporariesAreRemovedOnOpen_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("ageHours");
+    QTest::addColumn<int>("ageHours");   // in the server's clock
+    QTest::addColumn<int>("clockOffHours"); // the server's clock against this computer's
+    QTest::addColumn<bool>("journalled");   // this teacher's journal names it
     QTest::addColumn<bool>("stays");
-    QTest::newRow("ours, two days old") << PartFile::partName() << 48 << false;
-    QTest::newRow("ours, 25 hours old") << PartFile::partName() << 25 << false;
-    QTest::newRow("ours, an upload in progress") << PartFile::partName() << 0 << true;
-    QTest::newRow("ours, 23 hours old") << PartFile::partName() << 23 << true;
-    QTest::newRow("a teacher's old file") << u"课件.ppt"_s << 48 << true;
-    QTest::newRow("an old file named alike") << u"vat-part-0123"_s << 48 << true;
-    QTest::newRow("an old file with our prefix") << u".vat-part-plan.doc"_s << 48 << true;
-    QTest::newRow("an old folder with our prefix") << u".vat-part-folder"_s << -48 << true;
+    QTest::newRow("ours, two days old") << PartFile::partName() << 48 << 0 << false << false;
+    QTest::newRow("ours, 31 hours old") << PartFile::partName() << 31 << 0 << false << false;
+    QTest::newRow("ours, 25 hours old: within the margin")
+        << PartFile::partName() << 25 << 0 << false << true;
+    QTest::newRow("ours, an upload in progress") << PartFile::partName() << 0 << 0 << false << true;
+    QTest::newRow("ours, 23 hours old") << PartFile::partName() << 23 << 0 << false << true;
+    QTest::newRow("running upload, server's clock two days behind")
+        << PartFile::partName() << 0 << -48 << false << true;
+    QTest::newRow("old upload, server's clock two days behind")
+        << PartFile::partName() << 40 << -48 << false << false;
+    QTest::newRow("running upload, server's clock two days ahead")
+        << PartFile::partName() << 0 << 48 << false << true;
+    QTest::newRow("old upload, server's clock two days ahead")
+        << PartFile::partName() << 40 << 48 << false << false;
+    QTest::newRow("old, but this teacher may continue it")
+        << PartFile::partName() << 48 << 0 << true << true;
+    QTest::newRow("a teacher's old file") << u"课件.ppt"_s << 48 << 0 << false << true;
+    QTest::newRow("an old file named alike") << u"vat-part-0123"_s << 48 << 0 << false << true;
+    QTest::newRow("an old file with our prefix") << u".vat-part-plan.doc"_s << 48 << 0 << false << true;
+    QTest::newRow("an old folder with our prefix") << u".vat-part-folder"_s << -48 << 0 << false << true;
 }
 
 void FtpServerQuirksTest::oldTemporariesAreRemovedOnOpen()
 {
     QFETCH(QString, name);
     QFETCH(int, ageHours);
+    QFETCH(int, clockOffHours);
+    QFETCH(bool, journalled);
     QFETCH(bool, stays);
-    FtpServerFixture server;
+    FtpServerFixture::Options options;
+    options.clockOffsetSeconds = qint64(clockOffHours) * 3600;
+    FtpServerFixture server(options);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     const QString path = QDir(server.root()).filePath(name);
     if (ageHours < 0) {
         QVERIFY(QDir().mkdir(path));
     } else {
         QVERIFY(writeBytes(path, "part"));
+        // The disk's time; a skewed server reports it moved by its offset, as it does the
+        // time of a file it writes now.
         QVERIFY(setAge(path, ageHours));
     }
     const QString young = QDir(server.root()).filePath(u"lesson.flv"_s);
     QVERIFY(writeBytes(young, "lesson"));
-    FtpFileStore store(configFor(server));
+    FtpStoreConfig config = configFor(server);
+    config.account = u"alice"_s;
+    config.resumeJournal = workPath(u"upload-resume.json"_s);
+    if (journalled) {
+        const ResumeJournal::Key key{u"store"_s, u"alice"_s, workPath(u"film.flv"_s), 5, 7,
+                                     u"film.flv"_s};
+        QVERIFY(ResumeJournal(config.resumeJournal).record(key, name));
+    }
+    FtpFileStore store(config);
 
     const Status opened = store.open();
     QVERIFY2(opened.ok(), qPrintable(opened.message()));
     QCOMPARE(QFileInfo::exists(path), stays);
     QVERIFY(QFileInfo::exists(young));
+    // The probe that read the server's clock is gone again.
+    QStringList left = entriesOf(server.root());
+    left.removeAll(name);
+    QCOMPARE(left, QStringList{u"lesson.flv"_s});
 }
 
 void FtpServerQuirksTest::temporariesAreSweptOncePerStore()
