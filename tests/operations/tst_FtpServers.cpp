@@ -4,6 +4,7 @@
 // server's disk, the records and what the teacher is told.
 
 #include "OperationsRig.h"
+#include "SelfSignedCertificate.h"
 #include "StoreTestFiles.h"
 #include "fixtures/ftpservers/DebianFtpServer.h"
 #include "base/CodePage.h"
@@ -255,13 +256,8 @@ void FtpServersTest::initTestCase()
     const QString key = m_certificates.filePath(u"key.pem"_s);
     m_caFile = m_certificates.filePath(u"certificate.pem"_s);
     m_serverPem = m_certificates.filePath(u"server.pem"_s);
-    QProcess openssl;
-    openssl.start(u"openssl"_s,
-                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s,
-                   u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s,
-                   u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s, key, u"-out"_s, m_caFile});
-    QVERIFY(openssl.waitForFinished(60000));
-    QCOMPARE(openssl.exitCode(), 0);
+    const QString made = makeSelfSignedCertificate(m_caFile, key);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
     const QByteArray pem = readBytes(m_caFile) + readBytes(key);
     QVERIFY(writeBytes(m_serverPem, pem));
     // The servers read it after they gave up root.

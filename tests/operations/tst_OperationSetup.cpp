@@ -2,6 +2,7 @@
 // make; on SQLite and PostgreSQL.
 
 #include "OperationsRig.h"
+#include "SelfSignedCertificate.h"
 #include "StoreTestFiles.h"
 #include "operations/CheckOperationAccess.h"
 #include "operations/FileStoreFactory.h"
@@ -202,13 +203,8 @@ private slots:
         QFETCH(bool, encrypted);
         QTemporaryDir work;
         const QString pem = work.filePath(u"server.pem"_s);
-        QProcess openssl;
-        openssl.start(u"openssl"_s,
-                      {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s,
-                       u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s,
-                       u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s, pem, u"-out"_s, pem});
-        QVERIFY(openssl.waitForFinished(60000));
-        QCOMPARE(openssl.exitCode(), 0);
+        const QString made = makeSelfSignedCertificate(pem, pem);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
         FtpServerFixture::Options options;
         if (tlsServer)
             options.tlsCertificate = pem;

@@ -3,6 +3,7 @@
 // thaws and stops with every process it forked.
 
 #include "fixtures/ftpservers/DebianFtpServer.h"
+#include "support/SelfSignedCertificate.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -165,14 +166,8 @@ void TestDebianFtpServers::tlsOfferedNotRequired()
     QTemporaryDir folder;
     const QString key = folder.filePath(u"key.pem"_s);
     const QString certificate = folder.filePath(u"certificate.pem"_s);
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s,
-                                 u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s,
-                                 u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s, key, u"-out"_s,
-                                 certificate});
-    QVERIFY(openssl.waitForFinished(30000));
-    QVERIFY2(openssl.exitCode() == 0, openssl.readAll().constData());
+    const QString made = makeSelfSignedCertificate(certificate, key);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
     const QString pem = folder.filePath(u"server.pem"_s);
     {
         QFile out(pem), cert(certificate), privateKey(key);

@@ -2,6 +2,7 @@
 // silent, without SIZE or NLST, refusing the login, or without the TLS it must have.
 
 #include "StoreTestFiles.h"
+#include "SelfSignedCertificate.h"
 #include "fixtures/ftp/FtpServerFixture.h"
 #include "store/FtpFileStore.h"
 #include "store/PartFile.h"
@@ -326,13 +327,8 @@ void FtpStoreFaultsTest::requiredTlsRefusesAPlainServer()
 void FtpStoreFaultsTest::tlsIsTakenWhenOfferedAndCertificatesAreChecked()
 {
     const QString pem = workPath(u"server.pem"_s);
-    QProcess openssl;
-    openssl.start(u"openssl"_s,
-                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s,
-                   u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s,
-                   u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s, pem, u"-out"_s, pem});
-    QVERIFY(openssl.waitForFinished(60000));
-    QCOMPARE(openssl.exitCode(), 0);
+    const QString made = makeSelfSignedCertificate(pem, pem);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
     FtpServerFixture::Options tls;
     tls.tlsCertificate = pem;
     FtpServerFixture server(tls);
