@@ -292,15 +292,16 @@ void TestCommands::links_data()
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected"); // empty: nothing opened
-    QTest::newRow("em") << u"em"_s << u"SupportMailAddress"_s << u"help@school.cn"_s << u"mailto:help@school.cn"_s;
-    QTest::newRow("em, no address") << u"em"_s << u"SupportMailAddress"_s << QString() << QString();
-    QTest::newRow("gy") << u"gy"_s << u"SiteUrl"_s << u"http://school.cn/about"_s << u"http://school.cn/about"_s;
-    QTest::newRow("gy, no address") << u"gy"_s << u"SiteUrl"_s << QString() << QString();
+    QTest::addColumn<bool>("told");        // a box says what there is instead (its texts: shell_formwl)
+    QTest::newRow("em") << u"em"_s << u"SupportMailAddress"_s << u"help@school.cn"_s << u"mailto:help@school.cn"_s << false;
+    QTest::newRow("em, no address") << u"em"_s << u"SupportMailAddress"_s << QString() << QString() << true;
+    QTest::newRow("gy") << u"gy"_s << u"SiteUrl"_s << u"http://school.cn/about"_s << u"http://school.cn/about"_s << false;
+    QTest::newRow("gy, no address") << u"gy"_s << u"SiteUrl"_s << QString() << QString() << true;
     QTest::newRow("Image4") << u"Image4"_s << u"PromoDownloadUrl"_s << u"http://school.cn/movies?id=7"_s
-                            << u"http://school.cn/movies?id=7"_s;
-    QTest::newRow("Image4, no address") << u"Image4"_s << u"PromoDownloadUrl"_s << QString() << QString();
+                            << u"http://school.cn/movies?id=7"_s << false;
+    QTest::newRow("Image4, no address") << u"Image4"_s << u"PromoDownloadUrl"_s << QString() << QString() << false;
     QTest::newRow("Image4, right button") << u"Image4 right"_s << u"PromoDownloadUrl"_s
-                                          << u"http://school.cn/movies"_s << QString();
+                                          << u"http://school.cn/movies"_s << QString() << false;
 }
 
 void TestCommands::links()
@@ -309,6 +310,7 @@ void TestCommands::links()
     QFETCH(QString, setting);
     QFETCH(QString, value);
     QFETCH(QString, expected);
+    QFETCH(bool, told);
     if (setting == u"SupportMailAddress")
         settings->SupportMailAddress = value;
     else if (setting == u"SiteUrl")
@@ -323,7 +325,7 @@ void TestCommands::links()
         action(control)->trigger();
     }
     QCOMPARE(opened, expected.isEmpty() ? QStringList() : QStringList{expected});
-    QVERIFY(prompter.shown().isEmpty());
+    QCOMPARE(prompter.shown().size(), told ? 1 : 0);
 }
 
 void TestCommands::avatarToolTipAndLeftClicks()
