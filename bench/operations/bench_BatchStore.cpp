@@ -1,8 +1,9 @@
 // Stores a batch of files the way a teacher does (several picked in the store's dialog:
 // exists test, upload under a temporary name, rename, record, one summary), through the
 // real transfer runner and busy window, against `curl -T "{a,b,...}"` storing the same
-// files on one connection; the same loopback server for both (pyftpdlib, then vsftpd as
-// Debian ships it), active mode for both, alternating, medians. While ours runs, a window repaints every frame and the longest
+// files on one connection; the same loopback server for both (pyftpdlib answering at once
+// and 10 ms late, a school network's round trip, then vsftpd as Debian ships it), active
+// mode for both, alternating, medians, and the commands ours sent per file. While ours runs, a window repaints every frame and the longest
 // gap between its paints is kept: a frozen window shows there. A third column runs the
 // store's own exists test and put alone, to tell what the window and the records add.
 //
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -111,6 +113,7 @@ struct Target
     FtpStoreConfig config;
     QString root;
     QString curlUrl;
+    std::function<qsizetype()> commandsSoFar; // as the server logged them
 };
 
 int benchOn(const Target &target, int rounds, TestDatabase &db, QTemporaryDir &work)
@@ -144,6 +147,7 @@ int benchOn(const Target &target, int rounds, TestDatabase &db, QTemporaryDir &w
         const QString curlSet = u"{"_s + paths.join(u',') + u"}"_s;
 
         std::vector<double> ours, theirs, bare;
+        double commandsPerFile = 0;
         double longestGap = 0;
         for (int round = 0; round < rounds; ++round) {
             for (int turn = 0; turn < 3; ++turn) {
@@ -167,9 +171,12 @@ int benchOn(const Target &target, int rounds, TestDatabase &db, QTemporaryDir &w
                     prompter.clear();
                     prompter.answerFiles(paths);
                     gaps.reset();
+                    const qsizetype commandsBefore = target.commandsSoFar();
                     timer.start();
                     operations.StoreFile();
                     ours.push_back(secondsOf(timer));
+                    commandsPerFile =
+                        double(target.commandsSoFar() - commandsBefore) / batch.count;
                     longestGap = std::max(longestGap, gaps.longestMs());
                     const QString summary = prompter.texts().value(1);
                     if (!summary.contains(u"共存储 %1 个文件"_s.arg(batch.count))) {
@@ -201,10 +208,11 @@ int benchOn(const Target &target, int rounds, TestDatabase &db, QTemporaryDir &w
         }
         std::printf("%3d files of %6lld KiB: ours %7.2f s   curl -T one connection %7.2f s   "
                     "ratio %.2f   longest gap between paints %.1f ms\n"
-                    "                        the store's exists and put alone %7.2f s   ratio %.2f\n",
+                    "                        the store's exists and put alone %7.2f s   ratio %.2f"
+                    "   commands per file (ours) %.1f\n",
                     batch.count, static_cast<long long>(batch.size / kib), median(ours),
                     median(theirs), median(ours) / median(theirs), longestGap, median(bare),
-                    median(bare) / median(theirs));
+                    median(bare) / median(theirs), commandsPerFile);
     }
     return 0;
 }
@@ -216,11 +224,16 @@ int main(int argc, char **argv)
 
     QTemporaryDir work;
     FtpServerFixture pyftpdlib;
+    FtpServerFixture::Options late;
+    late.replyDelayMs = 10;
+    FtpServerFixture pyftpdlibLate(late);
     DebianFtpServer vsftpd({DebianFtpServer::Kind::Vsftpd, {}});
     TestDatabase db;
-    if (!work.isValid() || !pyftpdlib.start() || !vsftpd.start() || !db.unavailable().isEmpty()) {
-        std::fprintf(stderr, "setup failed: %s %s %s\n", qPrintable(pyftpdlib.errorString()),
-                     qPrintable(vsftpd.errorString()), qPrintable(db.unavailable()));
+    if (!work.isValid() || !pyftpdlib.start() || !pyftpdlibLate.start() || !vsftpd.start() ||
+        !db.unavailable().isEmpty()) {
+        std::fprintf(stderr, "setup failed: %s %s %s %s\n", qPrintable(pyftpdlib.errorString()),
+                     qPrintable(pyftpdlibLate.errorString()), qPrintable(vsftpd.errorString()),
+                     qPrintable(db.unavailable()));
         return 1;
     }
     FtpStoreConfig onVsftpd;
@@ -228,9 +241,16 @@ int main(int argc, char **argv)
     onVsftpd.port = vsftpd.port();
     onVsftpd.user = vsftpd.user();
     onVsftpd.password = vsftpd.password();
+    const auto pyftpdlibCommands = [](const FtpServerFixture &server) {
+        return [&server] { return server.commandLog().count(u"] <- "_s); };
+    };
     const Target targets[] = {
-        {u"pyftpdlib"_s, storeConfigFor(pyftpdlib), pyftpdlib.root(), pyftpdlib.curlUrl({})},
-        {u"vsftpd"_s, onVsftpd, vsftpd.root(), vsftpd.curlUrl({})},
+        {u"pyftpdlib"_s, storeConfigFor(pyftpdlib), pyftpdlib.root(), pyftpdlib.curlUrl({}),
+         pyftpdlibCommands(pyftpdlib)},
+        {u"pyftpdlib answering 10 ms late"_s, storeConfigFor(pyftpdlibLate), pyftpdlibLate.root(),
+         pyftpdlibLate.curlUrl({}), pyftpdlibCommands(pyftpdlibLate)},
+        {u"vsftpd"_s, onVsftpd, vsftpd.root(), vsftpd.curlUrl({}),
+         [&vsftpd] { return vsftpd.commandLog().count(u"FTP command:"_s); }},
     };
     for (const Target &target : targets)
         if (const int failed = benchOn(target, rounds, db, work))
