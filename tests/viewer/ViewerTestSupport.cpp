@@ -71,6 +71,23 @@ QString mp4(const QString &folder, const QString &name, int seconds)
                                             u"-c:a"_s, u"aac"_s, u"-movflags"_s, u"+faststart"_s, name});
 }
 
+QString circle(const QString &folder, const QString &name, QSize size, int seconds)
+{
+    const QString inside = u"lt(hypot(X-W/2,Y-H/2),0.4*min(W,H))"_s;
+    const QString picture = u"color=c=black:s=%1x%2:r=25:d=%3,format=gbrp,"
+                            "geq=r='if(%4,230,0)':g='if(%4,0,160)':b='0',setsar=1"_s
+                                .arg(size.width()).arg(size.height()).arg(seconds).arg(inside);
+    const QStringList input{u"-f"_s, u"lavfi"_s, u"-i"_s, picture, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                            u"sine=duration=%1"_s.arg(seconds)};
+    const QStringList codecs = name.endsWith(u".flv"_s)
+        ? QStringList{u"-c:v"_s, u"flv1"_s, u"-q:v"_s, u"3"_s, u"-g"_s, u"25"_s, u"-pix_fmt"_s,
+                      u"yuv420p"_s, u"-c:a"_s, u"libmp3lame"_s, u"-ar"_s, u"44100"_s,
+                      u"-flvflags"_s, u"add_keyframe_index"_s}
+        : QStringList{u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s, u"yuv420p"_s, u"-c:a"_s, u"aac"_s,
+                      u"-movflags"_s, u"+faststart"_s};
+    return ffmpeg(folder, input + codecs + QStringList{name});
+}
+
 QString mp3(const QString &folder, const QString &name, int seconds)
 {
     return ffmpeg(folder, {u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=%1"_s.arg(seconds),

@@ -5,6 +5,7 @@
 #include "IsolatedSettings.h"
 #include "RangeHttpServer.h"
 
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -29,6 +30,9 @@ namespace TestMedia {
 // Each writes the file into folder under name; the text says what went wrong.
 QString flv(const QString &folder, const QString &name, int seconds);
 QString mp4(const QString &folder, const QString &name, int seconds);
+// A red disc (a diameter of 0.8 of the shorter side) on green, still, square pixels, with a
+// sine tone; an FLV or, for any other name, an MP4.
+QString circle(const QString &folder, const QString &name, QSize size, int seconds);
 QString mp3(const QString &folder, const QString &name, int seconds);
 QString swf(const QString &folder, const QString &name, int seconds);
 QString png(const QString &folder, const QString &name);

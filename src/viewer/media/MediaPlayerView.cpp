@@ -65,9 +65,10 @@ MediaPlayerView::MediaPlayerView(QWidget *parent)
 
 MediaPlayerView::~MediaPlayerView()
 {
-    // the surface may be a window of its own now; it goes with this view
-    if (m_video->isFullScreen())
-        m_video->setFullScreen(false);
+    // the surface may be a window of its own now: it goes with this view, not back into a view
+    // half torn down (its parents may be gone already)
+    if (m_video->isWindow())
+        delete m_video;
 }
 
 void MediaPlayerView::play(const QUrl &address)

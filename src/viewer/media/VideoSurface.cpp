@@ -3,6 +3,7 @@
 #include "mediaengine/MediaEngine.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QPainter>
 
 VideoSurface::VideoSurface(MediaEngine *engine, QWidget *parent) : QWidget(parent), m_engine(engine)
@@ -51,4 +52,15 @@ void VideoSurface::paintEvent(QPaintEvent *)
     target.moveCenter(rect().center());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, frame);
+}
+
+void VideoSurface::closeEvent(QCloseEvent *event)
+{
+    if (!isFullScreen()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // a hidden window still full screen would keep the picture from the viewer
+    event->ignore();
+    setFullScreen(false);
 }

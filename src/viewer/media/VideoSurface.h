@@ -21,6 +21,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Closed by the window manager in full screen: the picture goes back to its place, as Esc.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QPointer<MediaEngine> m_engine;

@@ -1,0 +1,274 @@
+// Full screen under a real window manager (openbox, started by this test on its Xvfb display),
+// as a teacher has it: the first full-screen frame is the whole picture, and a full-screen
+// window closed by the manager (Alt+F4, or a task bar's close) brings the picture back to the
+// viewer as Esc does, after which the bar's button goes full screen again. For the video
+// control and the media player alike.
+//
+// By default the control's movie is built anew on every move into or out of full screen (its
+// stream carried over); with --shared-contexts, as the program starts, it stays as it is.
+
+#include "ShownFrames.h"
+#include "ViewerTestSupport.h"
+#include "WindowManager.h"
+#include "base/Settings.h"
+#include "viewer/Fo.h"
+#include "viewer/ReelpaneSlot.h"
+#include "viewer/media/MediaPane.h"
+#include "viewer/media/MediaPlayerView.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QSize ClipSize(640, 360);
+
+bool isDisc(QColor c)
+{
+    return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+}
+
+// The red disc as drawn: its bounding box, null when there is none.
+QRect discBox(const QImage &image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isDisc(QColor(line[x])))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The picture with the control's logo caption (red and yellow letters) painted out.
+QImage withoutLogo(QWidget *shown, QImage image)
+{
+    image = image.convertToFormat(QImage::Format_RGB32);
+    for (const QWidget *logo : shown->findChildren<QWidget *>(u"Logo1"_s)) {
+        QPainter painter(&image);
+        painter.fillRect(QRect(logo->mapTo(shown, QPoint(0, 0)), logo->size()), Qt::black);
+    }
+    return image;
+}
+
+// The disc's height when the clip fills the screen: the media player fits the video to the
+// screen; the control fits its stage (240 x 200) to the screen and the video to the stage.
+int wholeDisc(QSize screen, bool control)
+{
+    QSize area = screen;
+    if (control) {
+        area = QSize(240, 200);
+        area.scale(screen, Qt::KeepAspectRatio);
+    }
+    QSize video = ClipSize;
+    video.scale(area, Qt::KeepAspectRatio);
+    return qRound(0.8 * std::min(video.width(), video.height()));
+}
+
+bool isWhole(const QImage &frame, int whole)
+{
+    const QRect box = discBox(frame);
+    return box.isValid() && qAbs(box.height() - whole) <= 4 && qAbs(box.width() - whole) <= 4
+        && isDisc(frame.pixelColor(box.center()));
+}
+
+QString describe(const QImage &frame)
+{
+    const QRect box = discBox(frame);
+    return box.isValid() ? u"a disc %1 x %2"_s.arg(box.width()).arg(box.height()) : u"no disc"_s;
+}
+
+} // namespace
+
+class TestViewerFullScreenWm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstFrameIsWhole_data();
+    void firstFrameIsWhole();
+    void closedByTheWindowManager_data();
+    void closedByTheWindowManager();
+
+private:
+    // The viewer playing the file, shown, and the bar's full-screen button.
+    struct Playing
+    {
+        std::unique_ptr<Fo> fo;
+        QWidget *place = nullptr;
+        QToolButton *fullScreen = nullptr;
+    };
+    Playing open(const QString &name);
+    // The visible window that fills the screen: the control's own, or the media player's picture.
+    static QWidget *screenWindow(bool control);
+
+    std::unique_ptr<IsolatedSettings> m_private;
+    UploadServer m_server;
+    Settings m_settings;
+};
+
+void TestViewerFullScreenWm::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == u"xcb", "runs under xvfb-run");
+    m_private = std::make_unique<IsolatedSettings>();
+    QVERIFY(m_private->ok());
+    const QString problem = m_server.start();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    for (const QString &name : {u"课.flv"_s, u"课.mp4"_s}) {
+        const QString made = TestMedia::circle(m_server.folder(), name, ClipSize, 30);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+    }
+    m_settings.UploadBaseUrl = m_server.uploadBaseUrl();
+}
+
+TestViewerFullScreenWm::Playing TestViewerFullScreenWm::open(const QString &name)
+{
+    Playing p;
+    p.fo = std::make_unique<Fo>(ViewerContext{&m_settings}, name);
+    p.fo->resize(640, 480);
+    p.fo->show();
+    if (!QTest::qWaitForWindowExposed(p.fo.get()))
+        return {};
+    p.place = name.endsWith(u".flv"_s) ? static_cast<QWidget *>(p.fo->reelpane())
+                                       : static_cast<QWidget *>(p.fo->mediaPlayer());
+    if (!QTest::qWaitFor([&] { return p.place->findChild<QToolButton *>(u"fullScreen"_s); }, 5000))
+        return {};
+    p.fullScreen = p.place->findChild<QToolButton *>(u"fullScreen"_s);
+    // playing, its picture in the viewer
+    const bool shows = QTest::qWaitFor([&] {
+        return discBox(withoutLogo(p.place, p.place->grab().toImage())).height() > 100;
+    }, 15000);
+    return shows ? std::move(p) : Playing{};
+}
+
+QWidget *TestViewerFullScreenWm::screenWindow(bool control)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == (control ? u"Form1"_s : u"video"_s))
+            return w;
+    return nullptr;
+}
+
+void TestViewerFullScreenWm::firstFrameIsWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("video control") << u"课.flv"_s;
+    QTest::newRow("media player") << u"课.mp4"_s;
+}
+
+void TestViewerFullScreenWm::firstFrameIsWhole()
+{
+    QFETCH(QString, name);
+    const bool control = name.endsWith(u".flv"_s);
+    Playing p = open(name);
+    QVERIFY2(p.fo, "the viewer never showed the clip");
+    const int whole = wholeDisc(p.fo->screen()->geometry().size(), control);
+    ShownFrames shown([control] { return screenWindow(control); }, 20, withoutLogo);
+    const std::vector<QImage> &frames = shown.frames();
+    p.fullScreen->click();
+    // A movie built anew opens its stream again and shows no picture until then: its first
+    // picture is the one to judge. Later frames may have the full-screen bar over them.
+    const bool rebuilt = control && !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts);
+    const auto judged = [&] {
+        return std::find_if(frames.begin(), frames.end(),
+                            [rebuilt](const QImage &f) { return !rebuilt || discBox(f).isValid(); });
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return judged() != frames.end(); }, 10000),
+             qPrintable(u"%1 frames, none with a picture"_s.arg(frames.size())));
+    const QImage &frame = *judged();
+    const int index = int(judged() - frames.begin());
+    QVERIFY2(frame.size() == p.fo->screen()->geometry().size(),
+             qPrintable(u"frame %1 is %2 x %3"_s.arg(index).arg(frame.width()).arg(frame.height())));
+    QVERIFY2(isWhole(frame, whole), qPrintable(u"frame %1 shows %2; the whole picture, a disc of %3"_s
+                                                   .arg(index).arg(describe(frame)).arg(whole)));
+}
+
+void TestViewerFullScreenWm::closedByTheWindowManager_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("keys");
+    for (const auto &[tag, file] : {std::pair{"video control", u"课.flv"_s}, std::pair{"media player", u"课.mp4"_s}}) {
+        QTest::addRow("%s, Alt+F4", tag) << file << true;
+        QTest::addRow("%s, a task bar's close", tag) << file << false;
+    }
+}
+
+void TestViewerFullScreenWm::closedByTheWindowManager()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, keys);
+    const bool control = name.endsWith(u".flv"_s);
+    Playing p = open(name);
+    QVERIFY2(p.fo, "the viewer never showed the clip");
+    const int whole = wholeDisc(p.fo->screen()->geometry().size(), control);
+    const auto wholeOnScreen = [&] {
+        QWidget *w = screenWindow(control);
+        return w && isWhole(withoutLogo(w, w->screen()->grabWindow(w->winId()).toImage()), whole);
+    };
+    QWidget *bar = p.fullScreen->parentWidget();
+
+    for (int round = 0; round < 2; ++round) {
+        p.fullScreen->click();
+        QTRY_VERIFY_WITH_TIMEOUT(wholeOnScreen(), 10000);
+        QWidget *window = screenWindow(control);
+        QVERIFY(window);
+        if (keys) {
+            // the manager's own key, on the window it has focused
+            QTRY_VERIFY(window->isActiveWindow());
+            QProcess xdotool;
+            xdotool.start(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, u"alt+F4"_s});
+            QVERIFY(xdotool.waitForFinished(10000));
+            QCOMPARE(xdotool.exitCode(), 0);
+        } else {
+            QVERIFY(WindowManager::askToClose(window->winId()));
+        }
+        // the picture is back in the viewer, and the bar under it
+        QTRY_VERIFY_WITH_TIMEOUT(!screenWindow(control), 5000);
+        QTRY_COMPARE(bar->window(), p.fo.get());
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(discBox(withoutLogo(p.place, p.place->grab().toImage())).height() > 100, 5000);
+        QVERIFY(p.fo->isVisible());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+}
+
+int main(int argc, char **argv)
+{
+    std::vector<char *> args(argv, argv + argc);
+    const auto shared = std::find_if(args.begin(), args.end(),
+                                     [](const char *a) { return qstrcmp(a, "--shared-contexts") == 0; });
+    if (shared != args.end()) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        args.erase(shared);
+    }
+    // the manager takes the display before the application connects
+    WindowManager manager;
+    if (!manager.running()) {
+        std::fprintf(stderr, "openbox did not take the display\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestViewerFullScreenWm test;
+    return QTest::qExec(&test, int(args.size()), args.data());
+}
+
+#include "tst_viewer_fullscreen_wm.moc"
