@@ -3,6 +3,7 @@
 #include "shell/layout/MainWindowLayout.h"
 
 #include <QBitmap>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -71,10 +72,13 @@ ForBar::ForBar(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     m_cancel = new QPushButton(u"取消"_s, this);
     m_cancel->setObjectName(u"Cancel"_s);
     m_cancel->hide();
+    // The progress line keeps the button's height, so the button coming and going with
+    // each file of a batch neither moves the lines nor resizes the window.
+    m_progress->setMinimumHeight(m_cancel->sizeHint().height());
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_cancel->setEnabled(false);
         m_progress->setText(u"正在取消..."_s);
-        updateMask();
+        relayout();
         emit cancelRequested();
     });
 
@@ -104,7 +108,27 @@ void ForBar::updateMask()
     if (m_cancel->isVisible())
         painter.fillRect(m_cancel->geometry(), Qt::color1);
     painter.end();
-    setMask(shape);
+    const QRegion region(shape);
+    if (region != mask())
+        setMask(region);
+}
+
+void ForBar::relayout()
+{
+    // Runs the layout now (adjustSize activates it) rather than from the posted request,
+    // which would move the lines after the shape was cut.
+    adjustSize();
+    updateMask();
+}
+
+bool ForBar::event(QEvent *event)
+{
+    // A layout request that reaches the window has already moved the lines (the layout
+    // sees the event first), so the shape follows them.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        updateMask();
+    return handled;
 }
 
 void ForBar::showEvent(QShowEvent *event)
@@ -131,7 +155,7 @@ void ForBar::setProgress(qint64 done, qint64 total)
 {
     if (m_cancel->isEnabled())
         m_progress->setText(formatProgress(done, total));
-    updateMask();
+    relayout();
 }
 
 void ForBar::setCancellable(bool cancellable)
@@ -140,7 +164,7 @@ void ForBar::setCancellable(bool cancellable)
     m_cancel->setVisible(cancellable);
     if (!cancellable)
         m_progress->clear();
-    updateMask();
+    relayout();
 }
 
 void ForBar::setStep(const QString &step)
@@ -156,8 +180,7 @@ void ForBar::setStep(const QString &step)
                                               std::max(0, room - metrics.horizontalAdvance(said))));
     m_step->setToolTip(step);
     m_step->setVisible(!step.isEmpty());
-    adjustSize();
-    updateMask();
+    relayout();
 }
 
 QString ForBar::stepText() const

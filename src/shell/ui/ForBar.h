@@ -27,6 +27,7 @@ signals:
     void cancelRequested();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -34,6 +35,9 @@ private:
     // Cuts the window down to its text and button, so nothing else shows even
     // where the desktop cannot draw see-through windows.
     void updateMask();
+    // Places the lines for what they say now, then cuts the window to them: the shape is
+    // only ever taken from lines in their final places.
+    void relayout();
 
     QLabel *Label1 = nullptr;
     QLabel *m_step = nullptr;
