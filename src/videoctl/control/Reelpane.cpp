@@ -376,6 +376,11 @@ void Reelpane::enterFullScreen()
     if (screen)
         resize(screen->geometry().size());
     m_picture1->setParent(m_form1.get());
+    // the window has the screen's size and the player is laid out at it before the first
+    // paint: a window shown first at its old size shows a small picture until it grows
+    if (screen)
+        m_form1->setGeometry(screen->availableGeometry());
+    layoutPlayer(m_form1->size());
     m_form1->maximize();
     m_form1->show();
     m_picture1->show();

@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QScreen>
 
 VideoSurface::VideoSurface(MediaEngine *engine, QWidget *parent) : QWidget(parent), m_engine(engine)
 {
@@ -24,7 +25,11 @@ void VideoSurface::setFullScreen(bool fullScreen)
         m_home = parentWidget();
         auto *box = m_home ? qobject_cast<QBoxLayout *>(m_home->layout()) : nullptr;
         m_homeIndex = box ? box->indexOf(this) : -1;
+        QScreen *screen = this->screen();
         setParent(nullptr, Qt::Window);
+        // the screen's size before the first paint, not the place's size until the window grows
+        if (screen)
+            setGeometry(screen->geometry());
         showFullScreen();
         activateWindow();
         setFocus();
