@@ -169,10 +169,11 @@ void TestViewerFlv::barDrivesTheControl()
 
     bar->findChild<QToolButton *>(u"fullScreen"_s)->click();
     QCOMPARE(control->property("FullScreen").toBool(), true);
-    // Esc leaves, as it does for the control's own full screen
+    // Esc leaves, as it does for the control's own full screen (its window Form1; the bar
+    // that comes up in full screen is a window of its own too)
     QWidget *fullScreen = nullptr;
     for (QWidget *w : visibleWindows())
-        if (w != &fo)
+        if (w != &fo && w->objectName() == u"Form1")
             fullScreen = w;
     QVERIFY(fullScreen);
     QTest::keyClick(fullScreen, Qt::Key_Escape);

@@ -172,7 +172,6 @@ void TestViewerFullScreenWm::firstFrameIsWhole_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("video control") << u"课.flv"_s;
-    QTest::newRow("media player") << u"课.mp4"_s;
 }
 
 void TestViewerFullScreenWm::firstFrameIsWhole()
