@@ -25,10 +25,13 @@ enum Watched : quint64 {
     CacheState,
     VideoWidth,
     VideoHeight,
+    FileSize,
 };
 
 // Replies to loading a source carry this plus the load's number.
 constexpr quint64 LoadReply = quint64(1) << 32;
+// Replies telling how far the stream was read at its end: this plus the load's number.
+constexpr quint64 EndReply = quint64(2) << 32;
 
 // Pictures wider than this are drawn smaller: the screen shows no more, and drawing costs.
 constexpr int widestPicture = 1920;
@@ -87,6 +90,7 @@ MediaEngine::MediaEngine(QObject *parent) : QObject(parent), m_mpv(MpvHandle::cr
     mpv_observe_property(core, CacheState, "demuxer-cache-state", MPV_FORMAT_NODE);
     mpv_observe_property(core, VideoWidth, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(core, VideoHeight, "dheight", MPV_FORMAT_INT64);
+    mpv_observe_property(core, FileSize, "file-size", MPV_FORMAT_INT64);
 
     mpv_set_wakeup_callback(core, [](void *self) {
         auto *engine = static_cast<MediaEngine *>(self);
@@ -133,6 +137,7 @@ void MediaEngine::resetStream()
     m_started = false;
     m_pausedForCache = false;
     m_cacheEnd = 0.0;
+    m_fileSize = 0;
     m_shareRead = 0.0;
     m_streamComplete = false;
     m_videoSize = {};
@@ -316,6 +321,13 @@ void MediaEngine::drainEvents()
             if (event->reply_userdata == LoadReply + m_loadRequest && event->error >= 0)
                 handleLoadReply(*static_cast<const mpv_node *>(event->data));
             break;
+        case MPV_EVENT_GET_PROPERTY_REPLY:
+            if (event->reply_userdata == EndReply + m_loadRequest && m_fileActive) {
+                const auto &read = *static_cast<const mpv_event_property *>(event->data);
+                streamEnded(event->error >= 0 && read.format == MPV_FORMAT_INT64 && read.data
+                                ? qint64(*static_cast<const int64_t *>(read.data)) : -1);
+            }
+            break;
         case MPV_EVENT_START_FILE:
             m_lastStartedEntry = static_cast<const mpv_event_start_file *>(event->data)->playlist_entry_id;
             if (m_lastStartedEntry == m_currentEntry)
@@ -370,6 +382,22 @@ void MediaEngine::handleEndFile(const mpv_event_end_file &end)
         fail(StreamFailure::fromEngineError(end.error, m_started));
 }
 
+void MediaEngine::streamEnded(qint64 bytesRead)
+{
+    if (m_status == InvalidMedia || m_status == EndOfMedia)
+        return;
+    // Short of both measures that are known; either alone can be wrong for a whole file: an
+    // estimated duration (a VBR MP3), an index read from the file's end (an MP4's moov).
+    const bool timeKnown = m_duration > 0;
+    const bool bytesKnown = m_fileSize > 0 && bytesRead >= 0;
+    const bool timeShort = m_position + qMax<qint64>(1000, m_duration / 50) < m_duration;
+    const bool bytesShort = bytesRead + qMax<qint64>(4096, m_fileSize / 100) < m_fileSize;
+    if ((timeKnown || bytesKnown) && (!timeKnown || timeShort) && (!bytesKnown || bytesShort))
+        fail(StreamFailure::endedShort());
+    else
+        setStatus(EndOfMedia);
+}
+
 void MediaEngine::handleProperty(quint64 code, const mpv_event_property &property)
 {
     // what an earlier source reports while the next one is loading is stale
@@ -421,10 +449,15 @@ void MediaEngine::handleProperty(quint64 code, const mpv_event_property &propert
             setStatus(BufferedMedia);
         break;
     case EofReached:
-        if (flag() && m_status != InvalidMedia) {
+        if (flag() && m_status != InvalidMedia && m_status != EndOfMedia) {
             m_paused = true;
             setState(StoppedState);
-            setStatus(EndOfMedia);
+            // an interrupted read arrives as the end: how far the bytes reached tells them apart,
+            // asked without waiting (the player may be busy on the network)
+            if (m_fileSize > 0)
+                mpv_get_property_async(m_mpv.core(), EndReply + m_loadRequest, "stream-pos", MPV_FORMAT_INT64);
+            else
+                streamEnded(-1);
         }
         break;
     case CacheState:
@@ -443,6 +476,9 @@ void MediaEngine::handleProperty(quint64 code, const mpv_event_property &propert
         break;
     case VideoHeight:
         m_videoSize.setHeight(int(number()));
+        break;
+    case FileSize:
+        m_fileSize = present ? qint64(number()) : 0;
         break;
     }
     if (m_streamComplete)

@@ -1,7 +1,8 @@
 #pragma once
 // A media player on libmpv: plays one address (file://, http://, https://) with sound, draws
 // each picture into memory, and reports as a media player does: state, status, position,
-// duration, and how much of the stream it holds. Everything it says arrives on the thread
+// duration, and how much of the stream it holds. A stream that ends before its length (its
+// duration, the size its server announced) is a failure, not its end. Everything it says arrives on the thread
 // that made it; nothing it does blocks that thread on the network.
 
 #include "mediaengine/MpvHandle.h"
@@ -102,6 +103,7 @@ private:
     void handleProperty(quint64 code, const struct mpv_event_property &property);
     void handleEndFile(const struct mpv_event_end_file &end);
     void handleLoadReply(const struct mpv_node &result);
+    void streamEnded(qint64 bytesRead);
     void renderFrame();
     void setState(PlaybackState state);
     void setStatus(MediaStatus status);
@@ -138,6 +140,8 @@ private:
     QString m_error;
     // seconds of media the read packets reach to
     double m_cacheEnd = 0.0;
+    // bytes the stream has by its server's word (0: not known)
+    qint64 m_fileSize = 0;
     double m_shareRead = 0.0;
     bool m_streamComplete = false;
     QSize m_videoSize;

@@ -31,6 +31,11 @@ QString fromEngineError(int error, bool started)
     }
 }
 
+QString endedShort()
+{
+    return u"播放中断：文件没有收完就断了——网络断开了，或者服务器不再发送。请关闭后重新打开。"_s;
+}
+
 QString noPicture(int seconds)
 {
     return u"%1 秒内没有收到画面：网络太慢，或者服务器没有回应。请关闭后重新打开。"_s.arg(seconds);

@@ -9,6 +9,8 @@ QString engineMissing();
 QString unsupportedAddress();
 // An error libmpv ended the stream with; started: whether any of it had played.
 QString fromEngineError(int error, bool started);
+// The stream ended before its length (its duration, the size its server announced).
+QString endedShort();
 // No picture came within the seconds given.
 QString noPicture(int seconds);
 

@@ -12,6 +12,9 @@ A first path segment picks a misbehaving server for the file after it:
   /nolength/NAME  sends no Content-Length and ignores Range
   /stall/NAME     sends the first 30 % of NAME, then nothing more while the connection
                   stays open (a server that stops sending)
+  /cut/NAME       sends NAME's bytes up to half of it, then closes the connection, though its
+                  headers promised the whole (a server that goes away); a range past the half
+                  gets its headers and nothing more
 """
 import http.server
 import os
@@ -19,7 +22,7 @@ import re
 import sys
 import time
 
-MODES = ("slow", "nohead", "nolength", "stall")
+MODES = ("slow", "nohead", "nolength", "stall", "cut")
 
 
 class RangeHandler(http.server.SimpleHTTPRequestHandler):
@@ -58,8 +61,11 @@ class RangeHandler(http.server.SimpleHTTPRequestHandler):
         self._rate = None
         self._fast = 0
         self._stall = None
+        self._cut = None
         mode = self._mode()
         path = self.translate_path(self.path)
+        if mode == "cut" and os.path.isfile(path):
+            self._cut = os.path.getsize(path) // 2
         if mode == "stall" and os.path.isfile(path):
             self._stall = os.path.getsize(path) * 3 // 10
         if mode == "slow" and os.path.isfile(path):
@@ -108,7 +114,17 @@ class RangeHandler(http.server.SimpleHTTPRequestHandler):
         remaining = getattr(self, "_range", None)
         rate = getattr(self, "_rate", None)
         stall = getattr(self, "_stall", None)
+        cut = getattr(self, "_cut", None)
         try:
+            if cut is not None:
+                left = cut - source.tell()
+                if remaining is not None:
+                    left = min(left, remaining)
+                if left > 0:
+                    outputfile.write(source.read(left))
+                    outputfile.flush()
+                self.close_connection = True
+                return
             if stall is not None:
                 left = stall - source.tell()
                 if left > 0:

@@ -1,5 +1,6 @@
 // The media player's place: an MP4 and an MP3 play with working controls (pause, seek,
-// volume, mute, full screen and Esc); a PNG and a PDF show in the same place instead.
+// volume, mute, full screen and Esc); a PNG and a PDF show in the same place instead. A stream
+// that ends before its length is said there, not taken for its end.
 
 #include "ViewerTestSupport.h"
 #include "base/Settings.h"
@@ -34,6 +35,8 @@ private slots:
     void pdfShowsWithPageNavigation();
     void failuresShowInPlace_data();
     void failuresShowInPlace();
+    void streamEndingShortIsSaid_data();
+    void streamEndingShortIsSaid();
     void clockText();
 
 private:
@@ -191,6 +194,38 @@ void TestViewerMedia::failuresShowInPlace()
     QVERIFY(QTest::qWaitForWindowExposed(&fo));
     QTRY_VERIFY_WITH_TIMEOUT(fo.mediaPlayer()->noticeText().startsWith(startOfMessage), 15000);
     QVERIFY(fo.isVisible()); // the window stays open with what the component shows
+}
+
+void TestViewerMedia::streamEndingShortIsSaid_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("whole file") << QString() << QString();
+    // the server closes the connection at half the file, its Content-Length promising all of it
+    QTest::newRow("server goes away at half") << u"cut/"_s
+        << u"无法播放“课堂 clip.mp4”：播放中断：文件没有收完就断了——网络断开了，或者服务器不再发送。请关闭后重新打开。"_s;
+}
+
+void TestViewerMedia::streamEndingShortIsSaid()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, message);
+    Settings settings = m_settings;
+    settings.UploadBaseUrl = m_server.uploadBaseUrl().replace(u"/upload/"_s, u"/"_s + server + u"upload/"_s);
+    Fo fo(ViewerContext{&settings}, u"课堂 clip.mp4"_s);
+    fo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fo));
+    QTRY_VERIFY(fo.mediaPlayer()->mediaPlayer());
+    MediaEngine *player = fo.mediaPlayer()->mediaPlayer()->player();
+    // the engine gives up on a server that is gone after its reconnects (about 11 s)
+    const auto over = [player] {
+        return player->mediaStatus() == MediaEngine::EndOfMedia
+            || player->mediaStatus() == MediaEngine::InvalidMedia;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(over(), 40000);
+    QCOMPARE(fo.mediaPlayer()->noticeText(), message);
+    QCOMPARE(player->mediaStatus(), message.isEmpty() ? MediaEngine::EndOfMedia : MediaEngine::InvalidMedia);
+    QVERIFY(fo.isVisible());
 }
 
 void TestViewerMedia::clockText()
