@@ -184,11 +184,13 @@ Outcome<bool> FtpFileStore::askFeatures()
     m_digest = digestOf(call.features());
     m_mlsd = std::any_of(call.features().begin(), call.features().end(),
                          [](const QByteArray &feature) { return feature.startsWith("MLST"); });
-    // A kept connection said AUTH only at its login.
-    m_tls = m_tls || call.startedTls();
-    if (m_tls && !m_config.passive && CurlFtpQuirks::activeDataSkipsTls(CurlFtpQuirks::linkedVersion()))
+    // Only a new login says AUTH: a kept connection keeps what was learnt.
+    if (!m_passiveForTls && call.startedTls() && !m_config.passive &&
+        CurlFtpQuirks::activeDataSkipsTls(CurlFtpQuirks::linkedVersion())) {
+        m_passiveForTls = true;
         qCInfo(lcFtpStore) << "libcurl" << CurlFtpQuirks::linkedVersionText()
                            << "opens active data connections without TLS: passive mode instead";
+    }
     return *m_utf8;
 }
 
@@ -307,7 +309,7 @@ void FtpFileStore::prepare(FtpCall &call) const
     // the star lets a server that needs no telling refuse it harmlessly.
     if (m_utf8.value_or(false))
         call.addCommand("*OPTS UTF8 ON");
-    if (m_tls && !m_config.passive && CurlFtpQuirks::activeDataSkipsTls(CurlFtpQuirks::linkedVersion()))
+    if (m_passiveForTls)
         call.usePassive();
 }
 

@@ -132,7 +132,9 @@ private:
     mutable std::mutex m_mutex;
     std::optional<bool> m_utf8; // what FEAT said; unknown until asked
     bool m_mlsd = false;        // FEAT offered MLST, so MLSD lists the folder with facts
-    bool m_tls = false;         // the server accepted AUTH: the session runs under TLS
+    // The session runs under TLS and this libcurl cannot carry it on an active data
+    // connection: data connections go passive whatever the settings say.
+    bool m_passiveForTls = false;
     Digest m_digest;
     bool m_swept = false;
     std::unique_ptr<KeptConnections> m_connections; // kept between calls, and their closing
