@@ -9,6 +9,7 @@
 #include "Form1.h"
 #include "OleColor.h"
 #include "Reelpane.h"
+#include "DiscPicture.h"
 #include "ReelkitTestSupport.h"
 
 #include <QApplication>
@@ -28,28 +29,6 @@ namespace {
 
 // OLE colour (0x00BBGGRR) of the control's background in these tests: dark blue.
 constexpr uint BackColour = 0x00804000;
-
-bool isDisc(QColor c)
-{
-    return c.red() > 150 && c.green() < 100 && c.blue() < 100;
-}
-
-// The red disc of a circle clip as drawn: its bounding box.
-QRect discBox(const QImage &image)
-{
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (!isDisc(image.pixelColor(x, y)))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
 
 bool near(QColor a, QColor b)
 {

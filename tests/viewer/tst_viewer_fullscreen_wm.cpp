@@ -7,6 +7,7 @@
 // By default the control's movie is built anew on every move into or out of full screen (its
 // stream carried over); with --shared-contexts, as the program starts, it stays as it is.
 
+#include "DiscPicture.h"
 #include "ShownFrames.h"
 #include "ViewerTestSupport.h"
 #include "WindowManager.h"
@@ -34,29 +35,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QSize ClipSize(640, 360);
-
-bool isDisc(QColor c)
-{
-    return c.red() > 150 && c.green() < 100 && c.blue() < 100;
-}
-
-// The red disc as drawn: its bounding box, null when there is none.
-QRect discBox(const QImage &image)
-{
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (!isDisc(QColor(line[x])))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
 
 // The picture with the control's logo caption (red and yellow letters) painted out.
 QImage withoutLogo(QWidget *shown, QImage image)
