@@ -100,6 +100,15 @@ QList<FileRecord> OperationsRig::files() const
     return rows;
 }
 
+QStringList OperationsRig::fileNames() const
+{
+    QStringList names;
+    for (const FileRecord &row : files())
+        names << row.name;
+    names.sort();
+    return names;
+}
+
 QList<FolderRecord> OperationsRig::folders() const
 {
     QSqlQuery q(database());

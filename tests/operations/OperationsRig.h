@@ -42,6 +42,7 @@ public:
     QString storedPath(const QString &name) const;
 
     QList<FileRecord> files() const; // lbname, in the order rows were added
+    QStringList fileNames() const;   // the names of those rows, sorted
     QList<FolderRecord> folders() const;
     QVariant points(const QString &account = Account) const;
     QByteArray avatar(const QString &account = Account) const;

@@ -283,11 +283,7 @@ private slots:
         rig().ops->StoreDroppedFiles({unit, picture});
 
         QCOMPARE(Shown::of(rig().prompter), shown);
-        QStringList recorded;
-        for (const FileRecord &row : rig().files())
-            recorded << row.name;
-        recorded.sort();
-        QCOMPARE(recorded, stored);
+        QCOMPARE(rig().fileNames(), stored);
         QCOMPARE(realNames(rig().storeFolder), stored);
         // A drop never minimises the window it landed on.
         QVERIFY(!rig().window.calls.contains(u"minimize"_s));
@@ -350,11 +346,7 @@ private slots:
                                                                     : MessageIcon::Warning;
         shown << Shown::captioned(summary, icon);
         QCOMPARE(Shown::of(rig().prompter), shown);
-        QStringList recorded;
-        for (const FileRecord &row : rig().files())
-            recorded << row.name;
-        recorded.sort();
-        QCOMPARE(recorded, stored);
+        QCOMPARE(rig().fileNames(), stored);
         QCOMPARE(realNames(rig().storeFolder), stored);
         // what went into the library under the link's name is what the teacher chose
         if (stored.contains(u"id_rsa"_s))

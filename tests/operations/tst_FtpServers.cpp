@@ -220,14 +220,6 @@ class FtpServersTest : public QObject
         const QString path = QDir(folder).filePath(name);
         return writeRandomFile(path, size) ? path : QString();
     }
-    QStringList recordedNames() const
-    {
-        QStringList names;
-        for (const FileRecord &row : m_rig->files())
-            names << row.name;
-        names.sort();
-        return names;
-    }
     // What the teacher was told since the last look.
     QStringList told()
     {
@@ -304,7 +296,7 @@ void FtpServersTest::lessonPreparationWorks()
     all << lesson;
     all.sort();
     QCOMPARE(serverEntries(), all);
-    QCOMPARE(recordedNames(), all);
+    QCOMPARE(rig().fileNames(), all);
     for (const QString &path : paths)
         QCOMPARE(serverDigest(QFileInfo(path).fileName()), rawDigestOf(QFile::encodeName(path)));
     for (const FileRecord &row : rig().files())
@@ -339,7 +331,7 @@ void FtpServersTest::lessonPreparationWorks()
     all << renamed;
     all.sort();
     QCOMPARE(serverEntries(), all);
-    QCOMPARE(recordedNames(), all);
+    QCOMPARE(rig().fileNames(), all);
 
     // What went over the wire: encrypted where the server offers it, in the mode chosen,
     // unless this libcurl cannot carry TLS in active mode.
@@ -410,7 +402,7 @@ void FtpServersTest::brokenTransfersContinue()
              qPrintable(again.join(u'\n') + u'\n' + server().commandLog().mid(logBefore).left(4000)));
     QCOMPARE(serverDigest(film), rawDigestOf(QFile::encodeName(filmPath)));
     QVERIFY(partsIn(server().root()).isEmpty());
-    QCOMPARE(recordedNames(), (QStringList{film, u"范例.flv"_s}));
+    QCOMPARE(rig().fileNames(), (QStringList{film, u"范例.flv"_s}));
     const QString log = server().commandLog().mid(logBefore);
     QVERIFY2(sent(log, u"APPE"_s), qPrintable(log.left(3000)));
 }
