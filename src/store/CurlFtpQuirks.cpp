@@ -24,7 +24,7 @@ bool CurlFtpQuirks::activeDataSkipsTls(unsigned v)
     return v >= version(7, 87, 0) && v < version(8, 0, 0);
 }
 
-bool CurlFtpQuirks::tls13DataSessionNotReused(unsigned)
+bool CurlFtpQuirks::tls13DataSessionNotReused()
 {
     return true;
 }

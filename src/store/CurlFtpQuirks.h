@@ -15,6 +15,7 @@ public:
     static bool activeDataSkipsTls(unsigned version);
     // A data connection under TLS 1.3 does not reuse the control connection's session
     // (the session ticket arrives after the handshake); vsftpd and proftpd refuse such
-    // a data connection by default. No release has been seen to do it reliably.
-    static bool tls13DataSessionNotReused(unsigned version);
+    // a data connection by default. No release has been seen to do it reliably, so no
+    // version is spared.
+    static bool tls13DataSessionNotReused();
 };

@@ -75,8 +75,7 @@ FtpCall::FtpCall(const FtpStoreConfig &config, const QByteArray &url, CurlEasy *
         set(CURLOPT_CAINFO, config.caFile.toLocal8Bit().constData());
     // Servers that require the data connection to reuse the control connection's TLS
     // session (vsftpd's and proftpd's default) refuse libcurl's under TLS 1.3.
-    if (config.tls != FtpStoreConfig::Tls::Off &&
-        CurlFtpQuirks::tls13DataSessionNotReused(CurlFtpQuirks::linkedVersion()))
+    if (config.tls != FtpStoreConfig::Tls::Off && CurlFtpQuirks::tls13DataSessionNotReused())
         set(CURLOPT_SSLVERSION, long(CURL_SSLVERSION_DEFAULT) | long(CURL_SSLVERSION_MAX_TLSv1_2));
     if (config.passive)
         set(CURLOPT_FTPPORT, static_cast<const char *>(nullptr));
