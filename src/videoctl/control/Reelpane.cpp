@@ -1,21 +1,14 @@
 #include "Reelpane.h"
 
-#include "BridgeRequest.h"
 #include "DesktopEnvironment.h"
 #include "Form1.h"
 #include "Logo.h"
 #include "LogoMetrics.h"
 #include "NumericText.h"
-#include "OleColor.h"
 #include "PlayerView.h"
 #include "ReelkitSettings.h"
 #include "SavedProperties.h"
-#include "VbInput.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QScreen>
 #include <QTimer>
 
 #include <atomic>
@@ -25,8 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::atomic<int> liveControls{0};
-
-const QString movieResource = u":/reelkit/reelcore.qml"_s;
 
 } // namespace
 
@@ -109,12 +100,6 @@ void Reelpane::setPageOpener(std::shared_ptr<PageOpener> opener)
 {
     if (opener)
         m_pageOpener = std::move(opener);
-}
-
-QString Reelpane::InvokePlayer(const QString &name, const QVariantList &arguments)
-{
-    const auto request = BridgeRequest::encodeInvoke(name, arguments);
-    return request ? m_flash->CallFunction(*request) : QString();
 }
 
 void Reelpane::PlayMovie(const QString &FilePath)
@@ -221,31 +206,6 @@ void Reelpane::setMute(bool new_Mute)
     emit PropertyChanged(u"Mute"_s);
 }
 
-bool Reelpane::FullScreen() const
-{
-    return m_fullScreen;
-}
-
-void Reelpane::setFullScreen(bool new_Full)
-{
-    const QVariant userMode = property("UserMode");
-    if (userMode.isValid() && !userMode.toBool()) {
-        m_messenger->information(u"设计时不可用"_s, u"警告"_s);
-        return;
-    }
-    if (new_Full != m_fullScreen) {
-        if (new_Full) {
-            m_savedSize = size();
-            ToggleFullScreen();
-            m_timer2->start();
-            m_fullScreen = true;
-        } else {
-            ToggleFullScreen();
-            m_fullScreen = false;
-        }
-    }
-    emit PropertyChanged(u"FullScreen"_s);
-}
 
 void Reelpane::ReadProperties(PropertyBag *PropBag)
 {
@@ -294,129 +254,6 @@ void Reelpane::WriteProperties(PropertyBag *PropBag) const
     p.save(*PropBag);
 }
 
-void Reelpane::LoadPlayerMovie()
-{
-    m_form1->hide();
-    m_form1->maximize();
-    // Straight from the library's own resource: a rebuild on a window change reads it again,
-    // and a file on disk could be gone or changed by then.
-    m_flash->loadMovie(QUrl(u"qrc"_s + movieResource));
-}
-
-void Reelpane::ApplyBackColor()
-{
-    m_flash->setBGColor(OleColor::toPlayerText(m_backColor));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, OleColor::toQColor(m_backColor));
-    setPalette(p);
-    setAutoFillBackground(true);
-}
-
-void Reelpane::ApplyMute()
-{
-    SendVolume(m_mute ? 0 : m_volume);
-}
-
-void Reelpane::SendVolume(int v)
-{
-    InvokePlayer(u"setVolume"_s, {v});
-}
-
-void Reelpane::onFSCommand(const QString &command, const QString &args)
-{
-    // the readings change at once; the host hears of it once the movie's call has returned
-    const NotificationEvents events = m_bridge.handle(command, args);
-    if (events.readyState)
-        m_pendingEvents.emplace_back(*events.readyState);
-    if (events.butterProgress)
-        m_pendingEvents.emplace_back(*events.butterProgress);
-    if (events.playProgress)
-        m_pendingEvents.emplace_back(*events.playProgress);
-    if (!m_pendingEvents.empty() && !m_deliveryPosted) {
-        m_deliveryPosted = true;
-        QMetaObject::invokeMethod(this, &Reelpane::deliverEvents, Qt::QueuedConnection);
-    }
-}
-
-void Reelpane::deliverEvents()
-{
-    m_deliveryPosted = false;
-    // one at a time, oldest first: a handler may add events, run a nested event loop or
-    // delete the control
-    const QPointer<Reelpane> alive(this);
-    while (alive && !m_pendingEvents.empty()) {
-        const MovieEvent event = std::move(m_pendingEvents.front());
-        m_pendingEvents.pop_front();
-        if (const auto *state = std::get_if<QString>(&event)) {
-            emit OnReadyStateChange(*state);
-        } else if (const auto *bytes = std::get_if<ButterProgressArgs>(&event)) {
-            emit ButterProgress(bytes->TotalBytes, bytes->LoadedBytes);
-        } else if (const auto *play = std::get_if<PlayProgressArgs>(&event)) {
-            emit PlayProgress(play->TotalTime, play->CurrentTime, play->BufferLength);
-        }
-    }
-}
-
-bool Reelpane::playerInFullScreen() const
-{
-    return m_picture1 && m_picture1->parentWidget() == m_form1.get();
-}
-
-void Reelpane::ToggleFullScreen()
-{
-    if (!m_fullScreen)
-        enterFullScreen();
-    else
-        leaveFullScreen();
-}
-
-void Reelpane::enterFullScreen()
-{
-    const QScreen *screen = this->screen();
-    if (screen)
-        resize(screen->geometry().size());
-    m_picture1->setParent(m_form1.get());
-    // the window has the screen's size and the player is laid out at it before the first
-    // paint: a window shown first at its old size shows a small picture until it grows
-    if (screen)
-        m_form1->setGeometry(screen->availableGeometry());
-    layoutPlayer(m_form1->size());
-    m_form1->maximize();
-    m_form1->show();
-    m_picture1->show();
-    layoutPlayer(m_form1->size());
-    m_form1->activateWindow();
-    m_picture1->setFocus();
-    m_fullScreen = true;
-}
-
-void Reelpane::leaveFullScreen()
-{
-    // after a property load the flag can be set while the player never left the control:
-    // then there is no earlier size to go back to
-    if (playerInFullScreen()) {
-        resize(m_savedSize);
-        m_picture1->setParent(this);
-        m_picture1->show();
-        layoutPlayer(size());
-    }
-    m_form1->hide();
-    m_fullScreen = false;
-}
-
-void Reelpane::watchFullScreen()
-{
-    if (m_form1->isRestored()) {
-        m_timer2->stop();
-        setFullScreen(false);
-    }
-}
-
-QPointF Reelpane::toTwips(QPointF point) const
-{
-    return point * LogoMetrics::twipsPerPixel(logicalDpiX());
-}
-
 void Reelpane::layoutPlayer(QSize s)
 {
     const QRect area(QPoint(0, 0), s);
@@ -437,180 +274,4 @@ void Reelpane::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!playerInFullScreen())
         layoutPlayer(size());
-}
-
-bool Reelpane::onLogo(QPointF point) const
-{
-    const QRectF logo(m_logo->mapTo(m_picture1, QPoint(0, 0)), m_logo->size());
-    return LogoMetrics::hits(point.x(), point.y(), logo.left(), logo.top(), logo.width(),
-                             logo.height());
-}
-
-void Reelpane::trackPointer(QPointF point)
-{
-    if (onLogo(point)) {
-        m_picture1->setCursor(Qt::PointingHandCursor);
-        m_clearOfLogo = false;
-    } else {
-        m_clearOfLogo = true;
-        m_picture1->unsetCursor();
-    }
-}
-
-bool Reelpane::pictureMouseEvent(QMouseEvent *event)
-{
-    const QPointF at = event->position();
-    const QPointF twips = toTwips(at);
-    const short shift = VbInput::shiftMask(event->modifiers());
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        trackPointer(at);
-        emit MouseMove(VbInput::buttonMask(event->buttons()), shift, float(twips.x()), float(twips.y()));
-        return true;
-    case QEvent::MouseButtonPress: {
-        const short button = VbInput::buttonMask(event->button());
-        if (button == 1 && onLogo(at)) {
-            const QUrl page(ReelkitSettings::logoPageUrl(), QUrl::StrictMode);
-            if (page.isValid() && !page.isEmpty())
-                m_pageOpener->open(page);
-        }
-        m_pressedOnPicture = true;
-        emit MouseDown(button, shift, float(twips.x()), float(twips.y()));
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        const QPointer<Reelpane> alive(this);
-        emit MouseUp(VbInput::buttonMask(event->button()), shift, float(twips.x()), float(twips.y()));
-        if (!alive)
-            return true;
-        const bool click = m_pressedOnPicture && m_picture1->rect().contains(at.toPoint());
-        m_pressedOnPicture = false;
-        if (click && m_clearOfLogo)
-            emit Click();
-        return true;
-    }
-    case QEvent::MouseButtonDblClick:
-        emit DblClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool Reelpane::pictureKeyEvent(QKeyEvent *event)
-{
-    const bool right = event->nativeVirtualKey() == 0xffec; // X11 Super_R
-    const short code = VbInput::keyCode(event->key(), event->modifiers(), right);
-    const short shift = VbInput::shiftMask(event->modifiers());
-    if (event->type() == QEvent::KeyPress) {
-        if (VbInput::leavesFullScreen(code) && !m_form1->isRestored())
-            m_form1->restore();
-        const QString text = event->text();
-        const QPointer<Reelpane> alive(this);
-        emit KeyDown(code, shift);
-        if (alive && !text.isEmpty())
-            emit KeyPress(short(text.at(0).unicode()));
-    } else if (!event->isAutoRepeat()) {
-        // a held key repeats its down, never its up
-        emit KeyUp(code, shift);
-    }
-    return true;
-}
-
-// Tab and Shift+Tab belong to the host's focus chain.
-static bool movesFocus(const QKeyEvent *event)
-{
-    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
-bool Reelpane::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_flash) {
-        switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: {
-            const auto *e = static_cast<QMouseEvent *>(event);
-            QMouseEvent mapped(e->type(), m_flash->mapTo(m_picture1, e->position()),
-                               e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
-                               e->modifiers(), e->pointingDevice());
-            return pictureMouseEvent(&mapped);
-        }
-        default:
-            break;
-        }
-    }
-    if (watched == m_picture1) {
-        switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            return pictureMouseEvent(static_cast<QMouseEvent *>(event));
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (movesFocus(key))
-                break;
-            return pictureKeyEvent(key);
-        }
-        case QEvent::Leave:
-            m_clearOfLogo = true;
-            m_picture1->unsetCursor();
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void Reelpane::mousePressEvent(QMouseEvent *event)
-{
-    const QPointF t = toTwips(event->position());
-    emit MouseDown(VbInput::buttonMask(event->button()), VbInput::shiftMask(event->modifiers()),
-                   float(t.x()), float(t.y()));
-}
-
-void Reelpane::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QPointF t = toTwips(event->position());
-    const bool inside = rect().contains(event->position().toPoint());
-    const QPointer<Reelpane> alive(this);
-    emit MouseUp(VbInput::buttonMask(event->button()), VbInput::shiftMask(event->modifiers()),
-                 float(t.x()), float(t.y()));
-    if (alive && inside)
-        emit Click();
-}
-
-void Reelpane::mouseDoubleClickEvent(QMouseEvent *)
-{
-    emit DblClick();
-}
-
-void Reelpane::mouseMoveEvent(QMouseEvent *event)
-{
-    trackPointer(event->position());
-    const QPointF t = toTwips(event->position());
-    emit MouseMove(VbInput::buttonMask(event->buttons()), VbInput::shiftMask(event->modifiers()),
-                   float(t.x()), float(t.y()));
-}
-
-void Reelpane::keyPressEvent(QKeyEvent *event)
-{
-    const QString text = event->text();
-    const QPointer<Reelpane> alive(this);
-    emit KeyDown(VbInput::keyCode(event->key(), event->modifiers()),
-                 VbInput::shiftMask(event->modifiers()));
-    if (alive && !text.isEmpty())
-        emit KeyPress(short(text.at(0).unicode()));
-}
-
-void Reelpane::keyReleaseEvent(QKeyEvent *event)
-{
-    if (!event->isAutoRepeat())
-        emit KeyUp(VbInput::keyCode(event->key(), event->modifiers()),
-                   VbInput::shiftMask(event->modifiers()));
 }
