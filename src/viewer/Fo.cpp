@@ -88,6 +88,8 @@ void Fo::load()
         FramerControl1->setObjectName(u"FramerControl1"_s);
         m_placed.insert(FramerControl1->objectName(), FramerControl1);
         FramerControl1->setPrompter(m_context.prompter);
+        // the button lies over the frame's corner: the scroll bars end above it
+        FramerControl1->keepClearOf(Command1);
         connect(FramerControl1, &DocumentFrame::edited, this, [this] { setWindowTitle(DocumentCaption); });
         if (address)
             FramerControl1->load(m_address);

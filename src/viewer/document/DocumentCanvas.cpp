@@ -1,36 +1,39 @@
 #include "viewer/document/DocumentCanvas.h"
 
 #include "viewer/document/KeyTranslation.h"
+#include "viewer/document/SheetHeaderBar.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 
-using KitProtocol::TwipsPerPixel;
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using namespace KitProtocol;
 
 namespace {
 // The kit's event types.
 constexpr int KeyInput = 0, KeyUp = 1;
 constexpr int MouseDown = 0, MouseUp = 1, MouseMove = 2;
-constexpr int PresentationType = 2;
+constexpr int SpreadsheetType = 1, PresentationType = 2;
+// The zoom's steps under Ctrl and the wheel, in percent.
+constexpr std::array ZoomSteps{25, 33, 50, 67, 75, 90, 100, 110, 125, 150, 175, 200, 250, 300, 400};
 
-// The kit's figures are held to the document's range, in which pixels fit an int.
-int pixelsFloor(qint64 twips)
+int tileTwipsAt(int percent)
 {
-    return int(KitProtocol::pixelsFloor(twips));
-}
-
-int pixelsCeil(qint64 twips)
-{
-    return int(KitProtocol::pixelsCeil(twips));
+    return int(std::lround(double(TileTwips) * 100.0 / percent));
 }
 } // namespace
 
 DocumentCanvas::DocumentCanvas(OfficeKit &kit, QWidget *parent)
-    : QAbstractScrollArea(parent), m_kit(kit), m_grid(KitProtocol::TileSize)
+    : QAbstractScrollArea(parent), m_kit(kit), m_grid(TileSize)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setFocusProxy(this);
@@ -39,6 +42,10 @@ DocumentCanvas::DocumentCanvas(OfficeKit &kit, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
+    m_columnHeader = new SheetHeaderBar(Qt::Horizontal, this);
+    m_rowHeader = new SheetHeaderBar(Qt::Vertical, this);
+    m_columnHeader->hide();
+    m_rowHeader->hide();
 }
 
 void DocumentCanvas::showDocument(const LoadedDocument &document)
@@ -48,11 +55,20 @@ void DocumentCanvas::showDocument(const LoadedDocument &document)
     m_painted = false;
     m_cursor = {};
     m_selection.clear();
-    m_grid.reset(QSize(pixelsCeil(document.sizeTwips.width()), pixelsCeil(document.sizeTwips.height())));
+    m_headers = {};
+    m_headersArea = {};
+    m_headersAsked = 0;
+    m_headersStale = false;
+    m_fitWidth = document.type == PresentationType;
+    m_tileTwips = m_fitWidth ? fittingTileTwips() : TileTwips;
+    m_tilesFrom = m_kit.nextRequest();
+    m_grid.reset(documentPixels());
+    placeHeaders();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     updateScrollBars();
     requestTiles();
+    requestHeaders();
     viewport()->update();
 }
 
@@ -63,8 +79,22 @@ void DocumentCanvas::clear()
     m_grid.reset({});
     m_cursor = {};
     m_selection.clear();
+    m_headers = {};
+    m_headersArea = {};
+    m_headersAsked = 0;
+    placeHeaders();
     updateScrollBars();
     viewport()->update();
+}
+
+bool DocumentCanvas::isSheet() const
+{
+    return m_active && m_document.type == SpreadsheetType;
+}
+
+int DocumentCanvas::zoomPercent() const
+{
+    return int(std::lround(double(TileTwips) * 100.0 / m_tileTwips));
 }
 
 QRect DocumentCanvas::visibleArea() const
@@ -73,18 +103,25 @@ QRect DocumentCanvas::visibleArea() const
                  viewport()->size());
 }
 
+QSize DocumentCanvas::documentPixels() const
+{
+    // The kit's figures are held to the document's range, in which pixels fit an int.
+    return QSize(int(pixelsCeil(m_document.sizeTwips.width(), m_tileTwips)),
+                 int(pixelsCeil(m_document.sizeTwips.height(), m_tileTwips)));
+}
+
 QRect DocumentCanvas::toPixels(const QRect &twips) const
 {
     const qint64 left = twips.x(), top = twips.y();
     const qint64 right = left + twips.width(), bottom = top + twips.height();
-    return QRect(QPoint(pixelsFloor(left), pixelsFloor(top)),
-                 QPoint(pixelsCeil(right), pixelsCeil(bottom)));
+    return QRect(QPoint(int(pixelsFloor(left, m_tileTwips)), int(pixelsFloor(top, m_tileTwips))),
+                 QPoint(int(pixelsCeil(right, m_tileTwips)), int(pixelsCeil(bottom, m_tileTwips))));
 }
 
 QPoint DocumentCanvas::toTwips(QPoint viewportPos) const
 {
     const QPoint document = viewportPos + visibleArea().topLeft();
-    return document * TwipsPerPixel;
+    return QPoint(int(twipsAt(document.x(), m_tileTwips)), int(twipsAt(document.y(), m_tileTwips)));
 }
 
 void DocumentCanvas::updateScrollBars()
@@ -102,12 +139,130 @@ void DocumentCanvas::requestTiles()
     if (!m_active)
         return;
     for (const QRect &tile : m_grid.wanted(visibleArea()))
-        m_kit.paint(tile);
+        m_kit.paint(tile, m_tileTwips);
 }
 
-void DocumentCanvas::deliverTile(const QRect &pixels, const QImage &image)
+int DocumentCanvas::fittingTileTwips() const
 {
-    if (!m_active || !m_grid.deliver(pixels, image))
+    const qint64 width = m_document.sizeTwips.width(), height = m_document.sizeTwips.height();
+    // the widest zoom at which the page's pixels fit `across`
+    const auto fitting = [width](int across) {
+        return across < 1 ? MaxTileTwips : int((width * TileSize + across - 1) / across);
+    };
+    const int across = this->width() - 2 * frameWidth();
+    int tileTwips = fitting(across);
+    // a page taller than the frame brings the vertical scroll bar, which takes its width
+    if (pixelsCeil(height, std::clamp(tileTwips, MinTileTwips, MaxTileTwips)) > this->height() - 2 * frameWidth())
+        tileTwips = fitting(across - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                          verticalScrollBar()));
+    return std::clamp(tileTwips, MinTileTwips, MaxTileTwips);
+}
+
+void DocumentCanvas::setZoom(int tileTwips, QPoint anchor)
+{
+    tileTwips = std::clamp(tileTwips, MinTileTwips, MaxTileTwips);
+    if (!m_active || tileTwips == m_tileTwips)
+        return;
+    const QPoint pinned = anchor + visibleArea().topLeft();
+    const qint64 pinnedX = twipsAt(pinned.x(), m_tileTwips), pinnedY = twipsAt(pinned.y(), m_tileTwips);
+    m_tileTwips = tileTwips;
+    // tiles and headers on their way show the old zoom
+    m_tilesFrom = m_kit.nextRequest();
+    m_grid.reset(documentPixels());
+    updateScrollBars();
+    horizontalScrollBar()->setValue(int(pixelsFloor(pinnedX, m_tileTwips)) - anchor.x());
+    verticalScrollBar()->setValue(int(pixelsFloor(pinnedY, m_tileTwips)) - anchor.y());
+    showHeaders();
+    requestTiles();
+    requestHeaders();
+    viewport()->update();
+}
+
+void DocumentCanvas::zoomStep(int steps, QPoint anchor)
+{
+    const double percent = double(TileTwips) * 100.0 / m_tileTwips;
+    int target = zoomPercent();
+    if (steps > 0) {
+        const auto next = std::find_if(ZoomSteps.begin(), ZoomSteps.end(),
+                                       [percent](int step) { return step > percent + 0.5; });
+        target = next == ZoomSteps.end() ? ZoomSteps.back() : *next;
+    } else if (steps < 0) {
+        const auto next = std::find_if(ZoomSteps.rbegin(), ZoomSteps.rend(),
+                                       [percent](int step) { return step < percent - 0.5; });
+        target = next == ZoomSteps.rend() ? ZoomSteps.front() : *next;
+    }
+    setZoom(tileTwipsAt(target), anchor);
+    if (steps > 1 || steps < -1)
+        zoomStep(steps > 0 ? steps - 1 : steps + 1, anchor);
+}
+
+void DocumentCanvas::placeHeaders()
+{
+    const bool sheet = isSheet();
+    m_columnHeader->setVisible(sheet);
+    m_rowHeader->setVisible(sheet);
+    QMargins margins;
+    if (sheet) {
+        const QFontMetrics metrics = m_rowHeader->fontMetrics();
+        int widest = metrics.horizontalAdvance(QStringLiteral("0000"));
+        for (const SheetHeaders::Cell &row : std::as_const(m_headers.rows))
+            widest = std::max(widest, metrics.horizontalAdvance(row.label));
+        margins = QMargins(widest + 10, m_columnHeader->fontMetrics().height() + 6, 0, 0);
+    }
+    if (viewportMargins() != margins)
+        setViewportMargins(margins);
+    if (!sheet)
+        return;
+    const QRect view = viewport()->geometry();
+    m_columnHeader->setGeometry(view.left(), view.top() - margins.top(), view.width(), margins.top());
+    m_rowHeader->setGeometry(view.left() - margins.left(), view.top(), margins.left(), view.height());
+}
+
+void DocumentCanvas::requestHeaders()
+{
+    if (!isSheet() || m_headersAsked != 0)
+        return; // one at a time: its answer asks again when it falls short
+    const QRect document(QPoint(0, 0), documentPixels());
+    const QRect visible = visibleArea().intersected(document);
+    if (visible.isEmpty())
+        return;
+    if (!m_headersStale && m_headers.tileTwips == m_tileTwips && m_headersArea.contains(visible))
+        return;
+    // a view's worth round what shows, so a scroll finds them on hand
+    m_headersAsking = visible.adjusted(-visible.width(), -visible.height(), visible.width(), visible.height())
+                          .intersected(document);
+    m_headersStale = false;
+    m_headersAsked = m_kit.headers(m_headersAsking, m_tileTwips);
+}
+
+void DocumentCanvas::deliverHeaders(quint32 request, const SheetHeaders &headers)
+{
+    if (!m_active || request != m_headersAsked)
+        return;
+    m_headersAsked = 0;
+    if (headers.tileTwips == m_tileTwips) {
+        m_headers = headers;
+        m_headersArea = m_headersAsking;
+        placeHeaders();
+        showHeaders();
+    }
+    requestHeaders();
+}
+
+void DocumentCanvas::showHeaders()
+{
+    if (!isSheet())
+        return;
+    const QRect visible = visibleArea();
+    // headers of another zoom would stand beside the wrong cells
+    const bool current = m_headers.tileTwips == m_tileTwips;
+    m_columnHeader->setCells(current ? m_headers.columns : QList<SheetHeaders::Cell>{}, visible.x());
+    m_rowHeader->setCells(current ? m_headers.rows : QList<SheetHeaders::Cell>{}, visible.y());
+}
+
+void DocumentCanvas::deliverTile(quint32 request, const QRect &pixels, const QImage &image)
+{
+    if (!m_active || qint32(request - m_tilesFrom) < 0 || !m_grid.deliver(pixels, image))
         return;
     viewport()->update(pixels.translated(-visibleArea().topLeft()));
     // A tile that changed again while on its way is asked for once more.
@@ -120,6 +275,9 @@ void DocumentCanvas::invalidate(const QRect &twips)
         return;
     m_grid.invalidate(twips.isNull() ? QRect() : toPixels(twips));
     requestTiles();
+    // an edit may have widened a column or raised a row
+    m_headersStale = true;
+    requestHeaders();
 }
 
 void DocumentCanvas::resizeDocument(const QSize &twips)
@@ -127,41 +285,48 @@ void DocumentCanvas::resizeDocument(const QSize &twips)
     if (!m_active)
         return;
     m_document.sizeTwips = twips;
-    m_grid.resize(QSize(pixelsCeil(twips.width()), pixelsCeil(twips.height())));
+    if (m_fitWidth)
+        setZoom(fittingTileTwips(), QPoint(0, 0));
+    m_grid.resize(documentPixels());
     updateScrollBars();
     requestTiles();
+    requestHeaders();
     viewport()->update();
 }
 
 void DocumentCanvas::moveCursor(const QRect &twips)
 {
-    const QRect before = m_cursor;
-    m_cursor = twips.isNull() ? QRect() : toPixels(twips);
-    if (!m_cursor.isNull()) {
-        m_cursor.setWidth(2);
+    const QPoint offset = -visibleArea().topLeft();
+    const auto caret = [this](const QRect &rect) {
+        QRect pixels = rect.isNull() ? QRect() : toPixels(rect);
+        if (!pixels.isNull())
+            pixels.setWidth(2);
+        return pixels;
+    };
+    const QRect before = caret(m_cursor);
+    m_cursor = twips;
+    const QRect after = caret(m_cursor);
+    if (!after.isNull()) {
         // Keep the caret in sight while typing moves it.
         const QRect visible = visibleArea();
-        if (!visible.contains(m_cursor)) {
-            if (m_cursor.bottom() > visible.bottom())
-                verticalScrollBar()->setValue(m_cursor.bottom() - visible.height() + 20);
-            else if (m_cursor.top() < visible.top())
-                verticalScrollBar()->setValue(m_cursor.top() - 20);
-            if (m_cursor.right() > visible.right())
-                horizontalScrollBar()->setValue(m_cursor.right() - visible.width() + 20);
-            else if (m_cursor.left() < visible.left())
-                horizontalScrollBar()->setValue(m_cursor.left() - 20);
+        if (!visible.contains(after)) {
+            if (after.bottom() > visible.bottom())
+                verticalScrollBar()->setValue(after.bottom() - visible.height() + 20);
+            else if (after.top() < visible.top())
+                verticalScrollBar()->setValue(after.top() - 20);
+            if (after.right() > visible.right())
+                horizontalScrollBar()->setValue(after.right() - visible.width() + 20);
+            else if (after.left() < visible.left())
+                horizontalScrollBar()->setValue(after.left() - 20);
         }
     }
-    const QPoint offset = -visibleArea().topLeft();
     viewport()->update(before.translated(offset).adjusted(-2, -2, 2, 2));
-    viewport()->update(m_cursor.translated(offset).adjusted(-2, -2, 2, 2));
+    viewport()->update(after.translated(-visibleArea().topLeft()).adjusted(-2, -2, 2, 2));
 }
 
 void DocumentCanvas::select(const QList<QRect> &twips)
 {
-    m_selection.clear();
-    for (const QRect &rect : twips)
-        m_selection.append(toPixels(rect));
+    m_selection = twips;
     viewport()->update();
 }
 
@@ -179,9 +344,12 @@ void DocumentCanvas::paintEvent(QPaintEvent *)
     for (const TileGrid::Piece &piece : pieces)
         painter.drawImage(piece.pixels.topLeft() + offset, *piece.image);
     for (const QRect &rect : std::as_const(m_selection))
-        painter.fillRect(rect.translated(offset), QColor(51, 102, 204, 80));
-    if (!m_cursor.isNull() && hasFocus())
-        painter.fillRect(m_cursor.translated(offset), Qt::black);
+        painter.fillRect(toPixels(rect).translated(offset), QColor(51, 102, 204, 80));
+    if (!m_cursor.isNull() && hasFocus()) {
+        QRect caret = toPixels(m_cursor);
+        caret.setWidth(2);
+        painter.fillRect(caret.translated(offset), Qt::black);
+    }
     if (!m_painted && !pieces.isEmpty()) {
         m_painted = true;
         QTimer::singleShot(0, this, &DocumentCanvas::firstPainted);
@@ -191,14 +359,37 @@ void DocumentCanvas::paintEvent(QPaintEvent *)
 void DocumentCanvas::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_active && m_fitWidth)
+        setZoom(fittingTileTwips(), QPoint(0, 0));
+    placeHeaders();
     updateScrollBars();
     requestTiles();
+    requestHeaders();
 }
 
 void DocumentCanvas::scrollContentsBy(int, int)
 {
     requestTiles();
+    showHeaders();
+    requestHeaders();
     viewport()->update();
+}
+
+void DocumentCanvas::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || !m_active) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // a touchpad sends the notch in pieces
+    m_wheelRest += event->angleDelta().y();
+    const int steps = m_wheelRest / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0) {
+        m_fitWidth = false;
+        zoomStep(steps, event->position().toPoint());
+    }
+    event->accept();
 }
 
 bool DocumentCanvas::mayEdit(const QKeyEvent *event)

@@ -9,9 +9,11 @@
 #include "viewer/document/DocumentKind.h"
 #include "viewer/document/DocumentMessages.h"
 
+#include <QEvent>
 #include <QLabel>
-#include <QTimer>
 #include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -24,8 +26,11 @@ DocumentFrame::DocumentFrame(QWidget *parent) : QWidget(parent), d(std::make_uni
     d->message->setAlignment(Qt::AlignCenter);
     d->message->setWordWrap(true);
     d->message->setMargin(24);
-    d->stack = new QStackedLayout(this);
-    d->stack->setContentsMargins(0, 0, 0, 0);
+    // the stack gives its pages its whole rectangle, margins or not; room is made round it
+    d->room = new QVBoxLayout(this);
+    d->room->setContentsMargins(0, 0, 0, 0);
+    d->stack = new QStackedLayout;
+    d->room->addLayout(d->stack);
     d->stack->addWidget(d->message);
     d->stack->addWidget(d->canvas);
     d->fetch = new DocumentFetch(this);
@@ -59,9 +64,13 @@ DocumentFrame::DocumentFrame(QWidget *parent) : QWidget(parent), d(std::make_uni
         if (d->phase == Private::Phase::Loading || d->phase == Private::Phase::Shown)
             fail(DocumentMessages::kitStopped());
     });
-    connect(kit, &OfficeKit::tile, this, [this](quint32, const QRect &pixels, const QImage &image) {
+    connect(kit, &OfficeKit::tile, this, [this](quint32 request, const QRect &pixels, const QImage &image) {
         if (d->ours())
-            d->canvas->deliverTile(pixels, image);
+            d->canvas->deliverTile(request, pixels, image);
+    });
+    connect(kit, &OfficeKit::headersArrived, this, [this](quint32 request, const SheetHeaders &headers) {
+        if (d->ours())
+            d->canvas->deliverHeaders(request, headers);
     });
     connect(kit, &OfficeKit::invalidated, this, [this](const QRect &twips) {
         if (d->ours())
@@ -103,6 +112,56 @@ void DocumentFrame::setPrompter(Prompter *prompter)
 void DocumentFrame::setOpener(Opener opener)
 {
     d->opener = std::move(opener);
+}
+
+void DocumentFrame::keepClearOf(QWidget *control)
+{
+    if (d->clearOf)
+        d->clearOf->removeEventFilter(this);
+    d->clearOf = control;
+    if (control)
+        control->installEventFilter(this);
+    makeRoom();
+}
+
+bool DocumentFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == d->clearOf) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            makeRoom();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocumentFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    makeRoom();
+}
+
+void DocumentFrame::makeRoom()
+{
+    int bottom = 0;
+    if (QWidget *control = d->clearOf;
+        control && !control->isHidden() && control->parentWidget() && control->window() == window()) {
+        const QRect over(mapFrom(control->window(), control->parentWidget()->mapTo(control->window(),
+                                                                                  control->pos())),
+                         control->size());
+        // the whole strip beside it too: a scroll bar runs the frame's width
+        if (over.intersects(rect()))
+            bottom = std::max(0, height() - over.top());
+    }
+    bottom = std::min(bottom, height());
+    if (d->room->contentsMargins().bottom() != bottom)
+        d->room->setContentsMargins(0, 0, 0, bottom);
 }
 
 QUrl DocumentFrame::address() const

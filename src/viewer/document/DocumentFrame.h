@@ -38,6 +38,9 @@ public:
     void setPrompter(Prompter *prompter);
     // Defaults to the desktop's own (QDesktopServices).
     void setOpener(Opener opener);
+    // A control of the window that lies over the frame's bottom edge (the save button): the
+    // document and its scroll bars end above it, wherever the window puts it.
+    void keepClearOf(QWidget *control);
 
     QUrl address() const;
     // The text the frame shows instead of a document (empty while one is shown).
@@ -46,6 +49,10 @@ public:
     // The teacher changed the document since it opened or was last saved back; closing
     // the frame now loses those changes.
     bool hasUnsavedChanges() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 signals:
     // The document's first tiles are painted.
@@ -61,6 +68,7 @@ private:
     void fail(const QString &text);
     void offerElsewhere(const QString &text);
     void askOpenElsewhere(const QString &text);
+    void makeRoom();
 
     struct Private;
     std::unique_ptr<Private> d;

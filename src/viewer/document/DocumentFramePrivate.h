@@ -9,6 +9,9 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <QPointer>
 
 #include <memory>
 
@@ -25,9 +28,12 @@ struct DocumentFrame::Private
     DocumentCanvas *canvas = nullptr;
     QLabel *message = nullptr;
     QStackedLayout *stack = nullptr;
+    QVBoxLayout *room = nullptr; // holds the stack, clear of the window's control
     DocumentFetch *fetch = nullptr;
     Prompter *prompter = nullptr;
     Opener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+
+    QPointer<QWidget> clearOf; // the control the frame keeps its document clear of
 
     Phase phase = Phase::Empty;
     QUrl address;

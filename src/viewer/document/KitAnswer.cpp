@@ -62,7 +62,7 @@ void readLoaded(Reader &in, KitAnswer &answer)
     answer.verdict = KitAnswer::Verdict::Use;
 }
 
-void readTile(Reader &in, KitAnswer &answer, QSize documentTwips)
+void readTile(Reader &in, KitAnswer &answer, QSize documentTwips, int tileTwips)
 {
     qint32 x = 0, y = 0, width = 0, height = 0;
     QByteArray pixels;
@@ -74,8 +74,8 @@ void readTile(Reader &in, KitAnswer &answer, QSize documentTwips)
     if (area > pixels.size() / 4 || area * 4 != pixels.size())
         return;
     answer.verdict = KitAnswer::Verdict::Drop;
-    const qint64 documentWidth = pixelsCeil(documentTwips.width());
-    const qint64 documentHeight = pixelsCeil(documentTwips.height());
+    const qint64 documentWidth = pixelsCeil(documentTwips.width(), tileTwips);
+    const qint64 documentHeight = pixelsCeil(documentTwips.height(), tileTwips);
     if (width == 0 || height == 0 || !spanWithin(x, width, documentWidth) ||
         !spanWithin(y, height, documentHeight))
         return;
@@ -131,6 +131,48 @@ void readSelection(Reader &in, KitAnswer &answer, QSize documentTwips)
     answer.verdict = KitAnswer::Verdict::Use;
 }
 
+// One header line: where its first cell starts, then each label and where its cell ends, in
+// order. Cells past the document's end are left out, the last one cut to it.
+bool readHeaderLine(Reader &in, qint64 limit, QList<SheetHeaders::Cell> &cells)
+{
+    constexpr qint64 CellBytes = 4 + 4; // an empty label's length, the end
+    qint32 start = 0;
+    quint32 count = 0;
+    in >> start;
+    in.count(count, CellBytes);
+    if (!in.ok() || start < 0)
+        return false;
+    qint64 from = start;
+    for (quint32 i = 0; i < count; ++i) {
+        QString label;
+        qint32 end = 0;
+        in >> label >> end;
+        if (!in.ok() || end < from || label.size() > MaxHeaderLabel)
+            return false;
+        // a hidden row or column takes no room
+        if (end > from && from < limit)
+            cells.append({label, int(from), int(std::min<qint64>(end, limit))});
+        from = end;
+    }
+    return true;
+}
+
+void readHeaders(Reader &in, KitAnswer &answer, QSize documentTwips)
+{
+    qint32 tileTwips = 0;
+    in >> answer.request >> tileTwips;
+    if (!in.ok() || !isZoom(tileTwips))
+        return;
+    SheetHeaders headers;
+    headers.tileTwips = tileTwips;
+    if (!readHeaderLine(in, pixelsCeil(documentTwips.width(), tileTwips), headers.columns) ||
+        !readHeaderLine(in, pixelsCeil(documentTwips.height(), tileTwips), headers.rows) ||
+        !in.complete())
+        return;
+    answer.headers = headers;
+    answer.verdict = KitAnswer::Verdict::Use;
+}
+
 void readSize(Reader &in, KitAnswer &answer)
 {
     qint64 width = 0, height = 0;
@@ -143,7 +185,7 @@ void readSize(Reader &in, KitAnswer &answer)
 
 } // namespace
 
-KitAnswer KitAnswer::read(const Message &message, QSize documentTwips)
+KitAnswer KitAnswer::read(const Message &message, QSize documentTwips, int tileTwips)
 {
     KitAnswer answer;
     answer.kind = message.kind;
@@ -168,7 +210,8 @@ KitAnswer KitAnswer::read(const Message &message, QSize documentTwips)
         useIfComplete();
         break;
     case Kind::Tile:
-        readTile(in, answer, documentTwips);
+        // a zoom the frame cannot have asked for counts as the usual one
+        readTile(in, answer, documentTwips, isZoom(tileTwips) ? tileTwips : TileTwips);
         break;
     case Kind::Invalidate:
         readTwipsRect(in, answer, documentTwips, true);
@@ -190,6 +233,9 @@ KitAnswer KitAnswer::read(const Message &message, QSize documentTwips)
         in >> answer.text;
         useIfComplete();
         break;
+    case Kind::HeaderCells:
+        readHeaders(in, answer, documentTwips);
+        break;
     default:
         break; // a request, or no kind at all: not what the helper sends
     }
@@ -205,6 +251,7 @@ bool KitAnswer::answersRequest() const
     case KitProtocol::Kind::Tile:
     case KitProtocol::Kind::Saved:
     case KitProtocol::Kind::Warmed:
+    case KitProtocol::Kind::HeaderCells:
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 
 #include "viewer/document/KitProtocol.h"
 #include "viewer/document/LoadedDocument.h"
+#include "viewer/document/SheetHeaders.h"
 
 #include <QImage>
 #include <QList>
@@ -22,10 +23,12 @@ struct KitAnswer
         Broken, // does not add up: the helper is not to be believed any more
     };
 
-    // documentTwips: the size of the document the helper holds (empty: none).
-    static KitAnswer read(const KitProtocol::Message &message, QSize documentTwips);
+    // documentTwips: the size of the document the helper holds (empty: none); tileTwips: the
+    // zoom its tiles were last asked at.
+    static KitAnswer read(const KitProtocol::Message &message, QSize documentTwips,
+                          int tileTwips = KitProtocol::TileTwips);
 
-    // Ready, Loaded, LoadFailed, Tile and Saved end a wait for the helper, even when dropped.
+    // Ready, Loaded, LoadFailed, Tile, Saved, Warmed and HeaderCells end a wait for the helper, even when dropped.
     bool answersRequest() const;
 
     KitProtocol::Kind kind{};
@@ -36,6 +39,7 @@ struct KitAnswer
     QRect rect;              // Tile (pixels); Invalidate, Cursor (twips; null: everything, hidden)
     QList<QRect> rects;      // Selection (twips)
     QImage image;            // Tile
+    SheetHeaders headers;    // HeaderCells (cut to the document)
     QString text;            // KitFailed, LoadFailed, Saved: the reason
     bool ok = false;         // Saved
 };

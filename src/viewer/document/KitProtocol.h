@@ -33,11 +33,35 @@ inline constexpr qint64 pixelsCeil(qint64 twips)
     return (twips + TwipsPerPixel - 1) / TwipsPerPixel;
 }
 
+// The zoom travels as the twips one side of a tile covers, the kit's own measure of it:
+// tile edges then fall on whole twips at every zoom, so neighbouring tiles meet exactly.
+inline constexpr int TileTwips = TileSize * TwipsPerPixel; // 100 %
+inline constexpr int MinTileTwips = TileTwips / 4;         // 400 %
+inline constexpr int MaxTileTwips = TileTwips * 4;         // 25 %
+
+inline constexpr bool isZoom(qint64 tileTwips)
+{
+    return tileTwips >= MinTileTwips && tileTwips <= MaxTileTwips;
+}
+// The same at a zoom; within the document's range and the zoom's, no product overflows.
+inline constexpr qint64 pixelsFloor(qint64 twips, int tileTwips)
+{
+    return twips * TileSize / tileTwips;
+}
+inline constexpr qint64 pixelsCeil(qint64 twips, int tileTwips)
+{
+    return (twips * TileSize + tileTwips - 1) / tileTwips;
+}
+inline constexpr qint64 twipsAt(qint64 pixels, int tileTwips)
+{
+    return pixels * tileTwips / TileSize;
+}
+
 enum class Kind : quint8
 {
     // frame -> helper
     Load = 1,   // quint32 request, QString path
-    Paint,      // quint32 request, qint32 x, y (pixels), qint32 width, height (pixels)
+    Paint,      // quint32 request, qint32 x, y, width, height (pixels), qint32 tileTwips (the zoom)
     Key,        // qint32 type (0 input, 1 up), qint32 charCode, qint32 keyCode
     Mouse,      // qint32 type (0 down, 1 up, 2 move), qint32 x, y (twips), count, buttons, modifiers
     Save,       // quint32 request, QString path, QString format
@@ -45,6 +69,8 @@ enum class Kind : quint8
     Close,      //
     Warm,       // QString module ("swriter", "scalc", "simpress"): an empty document of it made
                 // and dropped, so the kit has that part loaded before the first real document
+    Headers,    // quint32 request, qint32 x, y, width, height (pixels), qint32 tileTwips: the
+                // spreadsheet's column and row headers over that area
     // helper -> frame
     Ready = 64, // (kit initialised)
     KitFailed,  // QString reason (no office installation, or it would not start)
@@ -57,7 +83,13 @@ enum class Kind : quint8
     Cursor,     // qint64 x, y, width, height (twips); width < 0: hidden
     Selection,  // quint32 count, then qint64 x, y, width, height (twips) of each; none: no selection
     Warmed,     // QString module
+    HeaderCells,// quint32 request, qint32 tileTwips, then columns and rows, each: qint32 start
+                // (pixels), quint32 count, count x (QString label, qint32 end pixels); none for a
+                // document that is not a spreadsheet
 };
+
+// A header's longest label ("XFD", "1048576" in the kit's largest sheets).
+inline constexpr int MaxHeaderLabel = 16;
 
 struct Message
 {

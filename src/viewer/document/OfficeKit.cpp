@@ -122,12 +122,22 @@ quint32 OfficeKit::load(const QString &path)
     return request;
 }
 
-quint32 OfficeKit::paint(const QRect &pixels)
+quint32 OfficeKit::paint(const QRect &pixels, int tileTwips)
+{
+    const quint32 request = m_nextRequest++;
+    m_tileTwips = tileTwips;
+    expectAnswer(m_shortTimeoutMs);
+    send(Kind::Paint, body(request, qint32(pixels.x()), qint32(pixels.y()), qint32(pixels.width()),
+                           qint32(pixels.height()), qint32(tileTwips)));
+    return request;
+}
+
+quint32 OfficeKit::headers(const QRect &pixels, int tileTwips)
 {
     const quint32 request = m_nextRequest++;
     expectAnswer(m_shortTimeoutMs);
-    send(Kind::Paint, body(request, qint32(pixels.x()), qint32(pixels.y()), qint32(pixels.width()),
-                           qint32(pixels.height())));
+    send(Kind::Headers, body(request, qint32(pixels.x()), qint32(pixels.y()), qint32(pixels.width()),
+                             qint32(pixels.height()), qint32(tileTwips)));
     return request;
 }
 
@@ -236,7 +246,7 @@ void OfficeKit::endBrokenHelper()
 
 bool OfficeKit::dispatch(const Message &message)
 {
-    const KitAnswer answer = KitAnswer::read(message, m_documentTwips);
+    const KitAnswer answer = KitAnswer::read(message, m_documentTwips, m_tileTwips);
     if (answer.verdict == KitAnswer::Verdict::Broken)
         return false;
     if (answer.answersRequest())
@@ -289,6 +299,9 @@ bool OfficeKit::dispatch(const Message &message)
         break;
     case Kind::Warmed:
         emit warmed(answer.text);
+        break;
+    case Kind::HeaderCells:
+        emit headersArrived(answer.request, answer.headers);
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 
 #include "viewer/document/KitProtocol.h"
 #include "viewer/document/LoadedDocument.h"
+#include "viewer/document/SheetHeaders.h"
 
 #include <QImage>
 #include <QList>
@@ -54,7 +55,12 @@ public:
     void startInBackground();
     // The request number comes back with loaded() or loadFailed().
     quint32 load(const QString &path);
-    quint32 paint(const QRect &pixels);
+    // pixels of the document at the zoom tileTwips (KitProtocol::TileTwips: 100 %)
+    quint32 paint(const QRect &pixels, int tileTwips = KitProtocol::TileTwips);
+    // A spreadsheet's headers over that area; headers() follows, empty for another kind.
+    quint32 headers(const QRect &pixels, int tileTwips);
+    // The number the next request gets: answers numbered below it were asked for earlier.
+    quint32 nextRequest() const { return m_nextRequest; }
     void key(int type, int charCode, int keyCode);
     void mouse(int type, QPoint twips, int count, int buttons, int modifiers);
     void setPart(int part);
@@ -80,6 +86,7 @@ signals:
     void selectionChanged(const QList<QRect> &twips);
     void saved(quint32 request, bool ok, const QString &reason);
     void warmed(const QString &module);
+    void headersArrived(quint32 request, const SheetHeaders &headers);
     // The helper ended or hung; whatever was open in it is gone.
     void stopped(const QString &reason);
 
@@ -100,6 +107,7 @@ private:
     QProcess *m_process = nullptr;
     QByteArray m_buffer;
     QSize m_documentTwips; // of the document the helper holds; what it sends is held to it
+    int m_tileTwips = KitProtocol::TileTwips; // the zoom tiles were last asked at
     QString m_helperPath;
     QString m_installPath;
     QPointer<QObject> m_owner;

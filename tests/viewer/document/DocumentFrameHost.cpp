@@ -30,6 +30,7 @@ public:
         save->setFont(QFont(u"宋体"_s));
         save->resize(save->sizeHint());
         save->raise();
+        frame->keepClearOf(save);
     }
 
     DocumentFrame *frame;

@@ -78,6 +78,22 @@ void check(const KitAnswer &answer, QSize document)
         for (const QRect &rect : answer.rects)
             FUZZ_CHECK(!rect.isEmpty() && inside(rect, document.width(), document.height()));
         break;
+    case Kind::HeaderCells: {
+        // cells in order, none empty, inside the document's pixels at the zoom they came at
+        const int zoom = answer.headers.tileTwips;
+        FUZZ_CHECK(isZoom(zoom));
+        const auto line = [zoom](const QList<SheetHeaders::Cell> &cells, qint64 twips) {
+            int from = 0;
+            for (const SheetHeaders::Cell &cell : cells) {
+                FUZZ_CHECK(cell.start >= from && cell.end > cell.start);
+                FUZZ_CHECK(cell.end <= pixelsCeil(twips, zoom) && cell.label.size() <= MaxHeaderLabel);
+                from = cell.end;
+            }
+        };
+        line(answer.headers.columns, document.width());
+        line(answer.headers.rows, document.height());
+        break;
+    }
     default:
         break;
     }
@@ -121,7 +137,7 @@ void readBody(FuzzInput &in, QSize document)
 {
     Message message;
     const std::uint8_t kind = in.byte();
-    message.kind = Kind(kind % 3 == 0 ? kind : quint8(Kind::Ready) + kind % 11);
+    message.kind = Kind(kind % 3 == 0 ? kind : quint8(Kind::Ready) + kind % 12);
     while (in.left() > 0)
         message.body += char(in.byte());
     check(KitAnswer::read(message, document), document);

@@ -41,6 +41,15 @@ QByteArray rect64(qint64 x, qint64 y, qint64 width, qint64 height)
     return body(x, y, width, height);
 }
 
+// A header line: where it starts, then (label, end) pairs.
+QByteArray headerLine(qint32 start, const QList<std::pair<QString, qint32>> &cells)
+{
+    QByteArray bytes = body(start, quint32(cells.size()));
+    for (const auto &[label, end] : cells)
+        bytes += body(label, end);
+    return bytes;
+}
+
 QString text(const QRect &rect)
 {
     return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
@@ -113,6 +122,19 @@ void TestKitAnswers::helperMessages_data()
     QTest::newRow("a request sent back")
         << frame(Kind::Load, body(quint32(1), u"/etc/passwd"_s)) << true << QStringList();
     QTest::newRow("no kind of ours") << frame(Kind(200)) << true << QStringList();
+    QTest::newRow("header cells going back")
+        << frame(Kind::HeaderCells, body(quint32(1), qint32(TileTwips)) +
+                                        headerLine(0, {{u"A"_s, 80}, {u"B"_s, 40}}) + headerLine(0, {}))
+        << true << QStringList();
+    QTest::newRow("header label longer than a sheet has")
+        << frame(Kind::HeaderCells, body(quint32(1), qint32(TileTwips)) +
+                                        headerLine(0, {{QString(MaxHeaderLabel + 1, u'A'), 80}}) +
+                                        headerLine(0, {}))
+        << true << QStringList();
+    QTest::newRow("headers at a zoom out of range")
+        << frame(Kind::HeaderCells, body(quint32(1), qint32(MinTileTwips - 1)) + headerLine(0, {}) +
+                                        headerLine(0, {}))
+        << true << QStringList();
     QTest::newRow("frame past the limit") << hugeLength + "x" << true << QStringList();
 
     // Rectangles outside the document: dropped, the helper goes on.
@@ -138,6 +160,13 @@ void TestKitAnswers::helperMessages_data()
     QTest::newRow("invalidate far past the page")
         << frame(Kind::Invalidate, rect64(-5, 0, LLONG_MAX, LLONG_MAX)) << false
         << QStringList{u"invalidated 0,0 12240x15840"_s};
+    // The page is 816 pixels wide at 100 %, 408 at 50 %: what lies past it is left out.
+    QTest::newRow("headers past the page")
+        << frame(Kind::HeaderCells, body(quint32(1), qint32(TileTwips * 2)) +
+                                        headerLine(10, {{u"A"_s, 200}, {u"B"_s, 200}, {u"C"_s, 500},
+                                                        {u"D"_s, 600}}) +
+                                        headerLine(0, {{u"1"_s, 17}}))
+        << false << QStringList{u"columns A 10-200, C 200-408; rows 1 0-17"_s};
     QTest::newRow("selection partly outside")
         << frame(Kind::Selection, body(quint32(2)) + rect64(12000, 10, 1000, 100) +
                                       rect64(past, 10, 10, 10))
@@ -174,6 +203,15 @@ void TestKitAnswers::helperMessages()
         for (const QRect &rect : twips)
             rects << text(rect);
         log << u"selection "_s + rects.join(u"; "_s);
+    });
+    connect(&kit, &OfficeKit::headersArrived, this, [&](quint32, const SheetHeaders &headers) {
+        const auto line = [](const QList<SheetHeaders::Cell> &cells) {
+            QStringList said;
+            for (const SheetHeaders::Cell &cell : cells)
+                said << u"%1 %2-%3"_s.arg(cell.label).arg(cell.start).arg(cell.end);
+            return said.join(u", "_s);
+        };
+        log << u"columns "_s + line(headers.columns) + u"; rows "_s + line(headers.rows);
     });
     connect(&kit, &OfficeKit::unavailable, this, [&] { log << u"unavailable"_s; });
     connect(&kit, &OfficeKit::stopped, this, [&] { log << u"stopped"_s; });

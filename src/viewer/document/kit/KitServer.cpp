@@ -7,6 +7,9 @@
 #include <LibreOfficeKit/LibreOfficeKitEnums.h>
 #include <LibreOfficeKit/LibreOfficeKitInit.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QUrl>
 
@@ -35,6 +38,32 @@ bool writeAll(int fd, const QByteArray &bytes)
         done += n;
     }
     return true;
+}
+
+// A number in the kit's JSON, written as a number or as text depending on the field.
+qint64 jsonNumber(const QJsonValue &value)
+{
+    return value.isString() ? value.toString().toLongLong() : qint64(value.toDouble());
+}
+
+// The kit's header list: the first entry holds where the first cell starts, each after it
+// a label and where its cell ends.
+QByteArray headerLine(const QJsonArray &entries)
+{
+    qint32 start = 0;
+    quint32 count = 0;
+    QByteArray cells;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QJsonObject entry = entries.at(i).toObject();
+        const qint64 size = jsonNumber(entry.value(u"size"));
+        if (i == 0) {
+            start = qint32(size);
+            continue;
+        }
+        cells += body(entry.value(u"text").toString().left(MaxHeaderLabel), qint32(size));
+        ++count;
+    }
+    return body(start, count) + cells;
 }
 
 QString kitError(LibreOfficeKit *kit)
@@ -168,6 +197,9 @@ bool KitServer::handle(const Message &message)
     case Kind::Paint:
         paint(message.body);
         return false;
+    case Kind::Headers:
+        headers(message.body);
+        return false;
     case Kind::Key: {
         qint32 type = 0, charCode = 0, keyCode = 0;
         in >> type >> charCode >> keyCode;
@@ -222,6 +254,7 @@ void KitServer::load(const QByteArray &bytes)
     in >> request >> path;
     const QByteArray url = QUrl::fromLocalFile(path).toEncoded();
     m_document = m_kit->pClass->documentLoad(m_kit, url.constData());
+    m_tileTwips = 0;
     if (!m_document) {
         send(Kind::LoadFailed, body(request, kitError(m_kit)));
         return;
@@ -239,20 +272,58 @@ void KitServer::paint(const QByteArray &bytes)
 {
     Reader in(bytes);
     quint32 request = 0;
-    qint32 x = 0, y = 0, width = 0, height = 0;
-    in >> request >> x >> y >> width >> height;
-    if (!in.ok() || !m_document || width <= 0 || height <= 0 || width > 4096 || height > 4096)
+    qint32 x = 0, y = 0, width = 0, height = 0, tileTwips = 0;
+    in >> request >> x >> y >> width >> height >> tileTwips;
+    if (!in.ok() || !m_document || width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
+        x < 0 || y < 0 || !isZoom(tileTwips))
         return;
+    useZoom(tileTwips);
     // The kit paints the pages only; what lies between and beside them stays transparent.
     QByteArray pixels(qsizetype(width) * height * 4, '\0');
     auto *canvas = reinterpret_cast<unsigned char *>(pixels.data());
-    m_document->pClass->paintTile(m_document, canvas, width, height, x * TwipsPerPixel,
-                                  y * TwipsPerPixel, width * TwipsPerPixel,
-                                  height * TwipsPerPixel);
+    const qint64 left = twipsAt(x, tileTwips), top = twipsAt(y, tileTwips);
+    m_document->pClass->paintTile(m_document, canvas, width, height, int(left), int(top),
+                                  int(twipsAt(qint64(x) + width, tileTwips) - left),
+                                  int(twipsAt(qint64(y) + height, tileTwips) - top));
     if (m_document->pClass->getTileMode(m_document) == LOK_TILEMODE_RGBA)
         for (qsizetype i = 0; i + 3 < pixels.size(); i += 4)
             std::swap(pixels[i], pixels[i + 2]);
     send(Kind::Tile, body(request, x, y, width, height, pixels));
+}
+
+void KitServer::useZoom(int tileTwips)
+{
+    if (tileTwips == m_tileTwips)
+        return;
+    m_tileTwips = tileTwips;
+    m_document->pClass->setClientZoom(m_document, TileSize, TileSize, tileTwips, tileTwips);
+}
+
+void KitServer::headers(const QByteArray &bytes)
+{
+    Reader in(bytes);
+    quint32 request = 0;
+    qint32 x = 0, y = 0, width = 0, height = 0, tileTwips = 0;
+    in >> request >> x >> y >> width >> height >> tileTwips;
+    QByteArray lines = body(qint32(0), quint32(0)) + body(qint32(0), quint32(0));
+    if (in.ok() && isZoom(tileTwips) && x >= 0 && y >= 0 && width > 0 && height > 0 && m_document &&
+        m_document->pClass->getDocumentType(m_document) == LOK_DOCTYPE_SPREADSHEET) {
+        useZoom(tileTwips);
+        const qint64 left = twipsAt(x, tileTwips), top = twipsAt(y, tileTwips);
+        const QByteArray command = ".uno:ViewRowColumnHeaders?x=" + QByteArray::number(left) +
+                                   "&y=" + QByteArray::number(top) + "&width=" +
+                                   QByteArray::number(twipsAt(qint64(x) + width, tileTwips) - left) +
+                                   "&height=" +
+                                   QByteArray::number(twipsAt(qint64(y) + height, tileTwips) - top);
+        if (char *values = m_document->pClass->getCommandValues(m_document, command.constData())) {
+            const QJsonObject answer = QJsonDocument::fromJson(values).object();
+            std::free(values);
+            lines = headerLine(answer.value(u"columns").toArray()) +
+                    headerLine(answer.value(u"rows").toArray());
+        }
+    }
+    // answered every time: the frame waits for it
+    send(Kind::HeaderCells, body(request, qint32(isZoom(tileTwips) ? tileTwips : TileTwips)) + lines);
 }
 
 void KitServer::save(const QByteArray &bytes)

@@ -48,6 +48,9 @@ private:
     bool handle(const KitProtocol::Message &message);
     void load(const QByteArray &body);
     void paint(const QByteArray &body);
+    void headers(const QByteArray &body);
+    // Calc lays out its rows and columns, and reads clicks, at the zoom it was last told.
+    void useZoom(int tileTwips);
     void save(const QByteArray &body);
     void closeDocument();
     void warm(const QByteArray &body);
@@ -64,6 +67,7 @@ private:
     QByteArray m_foreground; // empty once in the program's scheduling
     _LibreOfficeKit *m_kit = nullptr;
     _LibreOfficeKitDocument *m_document = nullptr;
+    int m_tileTwips = 0; // the zoom the document was told; 0: none yet
     std::mutex m_eventsLock;
     QList<Event> m_events; // filled by the kit's threads, drained on this one
 };
