@@ -6,6 +6,7 @@
 // that made it; nothing it does blocks that thread on the network.
 
 #include "mediaengine/MpvHandle.h"
+#include "mediaengine/SoftwarePicture.h"
 
 #include <QImage>
 #include <QObject>
@@ -146,6 +147,6 @@ private:
     bool m_streamComplete = false;
     QSize m_videoSize;
     QImage m_frame;
-    QImage m_back;
+    SoftwarePicture m_picture;
     int m_framesShown = 0;
 };

@@ -1,5 +1,7 @@
 #include "mediaengine/MpvHandle.h"
 
+#include "mediaengine/MpvTeardown.h"
+
 #include <mpv/client.h>
 #include <mpv/render.h>
 
@@ -41,14 +43,9 @@ constexpr std::pair<const char *, const char *> coreOptions[] = {
 
 } // namespace
 
-void MpvHandle::CoreDeleter::operator()(mpv_handle *core) const
+MpvHandle::MpvHandle(MpvHandle &&other) noexcept
+    : m_core(std::exchange(other.m_core, nullptr)), m_render(std::exchange(other.m_render, nullptr))
 {
-    mpv_terminate_destroy(core);
-}
-
-void MpvHandle::RenderDeleter::operator()(mpv_render_context *render) const
-{
-    mpv_render_context_free(render);
 }
 
 MpvHandle::~MpvHandle()
@@ -60,16 +57,21 @@ MpvHandle &MpvHandle::operator=(MpvHandle &&other) noexcept
 {
     if (this != &other) {
         reset();
-        m_render = std::move(other.m_render);
-        m_core = std::move(other.m_core);
+        m_core = std::exchange(other.m_core, nullptr);
+        m_render = std::exchange(other.m_render, nullptr);
     }
     return *this;
 }
 
 void MpvHandle::reset()
 {
-    m_render.reset();
-    m_core.reset();
+    // Both setters take the lock their callback runs under: once they return, no callback is
+    // running or will run, so the owner may go while the core still ends.
+    if (m_render)
+        mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+    if (m_core)
+        mpv_set_wakeup_callback(m_core, nullptr, nullptr);
+    MpvTeardown::start(std::exchange(m_core, nullptr), std::exchange(m_render, nullptr));
 }
 
 MpvHandle MpvHandle::create()
@@ -77,7 +79,7 @@ MpvHandle MpvHandle::create()
     // libmpv reads numbers the C way and refuses to start under another numeric locale
     std::setlocale(LC_NUMERIC, "C");
     MpvHandle handle;
-    handle.m_core.reset(mpv_create());
+    handle.m_core = mpv_create();
     if (!handle.m_core)
         return {};
     for (const auto &[name, value] : coreOptions)
@@ -90,9 +92,7 @@ MpvHandle MpvHandle::create()
         {MPV_RENDER_PARAM_API_TYPE, apiType},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context *render = nullptr;
-    if (mpv_render_context_create(&render, handle.core(), params) < 0)
+    if (mpv_render_context_create(&handle.m_render, handle.core(), params) < 0)
         return {};
-    handle.m_render.reset(render);
     return handle;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // One libmpv player core and its software render context, made and released together. The
 // core plays nothing by itself: the owner loads files, reads events and renders frames.
-
-#include <memory>
+// Releasing never waits for the core to end: that happens on a thread of its own.
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -16,22 +15,19 @@ public:
     static MpvHandle create();
 
     MpvHandle() = default;
-    MpvHandle(MpvHandle &&) noexcept = default;
-    MpvHandle &operator=(MpvHandle &&) noexcept;
+    MpvHandle(MpvHandle &&other) noexcept;
+    MpvHandle &operator=(MpvHandle &&other) noexcept;
     ~MpvHandle();
 
     explicit operator bool() const { return m_core != nullptr && m_render != nullptr; }
-    mpv_handle *core() const { return m_core.get(); }
-    mpv_render_context *render() const { return m_render.get(); }
+    mpv_handle *core() const { return m_core; }
+    mpv_render_context *render() const { return m_render; }
 
-    // Ends playback and the core's threads; no callback runs after it returns.
+    // Lets go of the core: no callback runs after it returns, and the core ends playback and
+    // its threads in the background (MpvTeardown), however long its stream holds it.
     void reset();
 
 private:
-    struct CoreDeleter { void operator()(mpv_handle *core) const; };
-    struct RenderDeleter { void operator()(mpv_render_context *render) const; };
-
-    // the render context goes first: it must not outlive its core
-    std::unique_ptr<mpv_handle, CoreDeleter> m_core;
-    std::unique_ptr<mpv_render_context, RenderDeleter> m_render;
+    mpv_handle *m_core = nullptr;
+    mpv_render_context *m_render = nullptr;
 };

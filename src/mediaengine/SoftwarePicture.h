@@ -1,0 +1,24 @@
+#pragma once
+// The core's pictures drawn into memory by libmpv's software renderer: 64-byte aligned rows of
+// R, G, B and an opaque pad byte, no wider than a screen shows.
+
+#include <QImage>
+#include <QSize>
+
+#include <utility>
+
+struct mpv_render_context;
+
+class SoftwarePicture
+{
+public:
+    // Draws the core's next picture at the video's size (320x240 while that is not known);
+    // false when there was none or it could not be drawn.
+    bool draw(mpv_render_context *render, QSize videoSize);
+    // Trades the picture just drawn for the one shown so far, which the next draw reuses when
+    // nothing else holds it.
+    void swap(QImage &shown) { std::swap(shown, m_drawn); }
+
+private:
+    QImage m_drawn;
+};
