@@ -17,6 +17,8 @@ public:
     // With a log file, each request's method and path is appended to it as a line.
     QString start(const QString &folder, const QString &requestLog = {});
     quint16 port() const { return m_port; }
+    // The server's process, for a test that stops it (SIGSTOP) as a server that hangs.
+    qint64 processId() const { return m_server.processId(); }
 
 private:
     QProcess m_server;

@@ -19,6 +19,7 @@ public:
     QString uploadBaseUrl() const;
     QString folder() const; // the folder served as /upload/
     QString filePath(const QString &name) const;
+    qint64 processId() const { return m_server.processId(); }
 
 private:
     QTemporaryDir m_root;
