@@ -8,15 +8,25 @@
 
 using namespace Qt::StringLiterals;
 
-Status FileTable::insert(const FileRecord &r)
+namespace {
+Outcome<int> changed(SqlStatement &s)
+{
+    if (Status done = s.exec(LibraryMessages::databaseWriteFailed()); !done)
+        return done.failure();
+    return s.query().numRowsAffected();
+}
+} // namespace
+
+Outcome<int> FileTable::insert(const FileRecord &r, qint64 folderIad)
 {
     if (Status connected = m_connection.ConnectLibrary(); !connected)
-        return connected;
+        return connected.failure();
     SqlStatement s(m_connection, u"INSERT INTO lbname (url, sx, path, us, lx, name, siz, bz, date) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+                                 "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE EXISTS "
+                                 "(SELECT 1 FROM fwjj WHERE iad = ? AND us = ?)"_s);
     s.bind(r.url).bind(r.sx).bind(r.path).bind(r.us).bind(r.lx).bind(r.name).bind(r.siz).bind(r.bz);
-    s.bind(QVariant(r.date));
-    return s.exec(LibraryMessages::databaseWriteFailed());
+    s.bind(QVariant(r.date)).bind(QVariant(folderIad)).bind(r.us);
+    return changed(s);
 }
 
 bool OwnFile::given() const
@@ -68,46 +78,42 @@ Outcome<bool> FileTable::ownsOriginal(const QString &account, const QString &nam
     return q.value(0).toLongLong() > 0;
 }
 
-Outcome<int> FileTable::removeRow(qint64 id)
+Outcome<int> FileTable::removeRow(qint64 id, const QString &name)
 {
     if (Status connected = m_connection.ConnectLibrary(); !connected)
         return connected.failure();
-    SqlStatement s(m_connection, u"DELETE FROM lbname WHERE id = ?"_s);
-    s.bind(QVariant(id));
-    if (Status done = s.exec(LibraryMessages::databaseWriteFailed()); !done)
-        return done.failure();
-    return s.query().numRowsAffected();
+    SqlStatement s(m_connection, u"DELETE FROM lbname WHERE id = ? AND name = ?"_s);
+    s.bind(QVariant(id)).bind(name);
+    return changed(s);
 }
 
-Outcome<int> FileTable::renameRow(qint64 id, const QString &newName)
+Outcome<int> FileTable::renameRow(qint64 id, const QString &name, const QString &newName)
 {
     if (Status connected = m_connection.ConnectLibrary(); !connected)
         return connected.failure();
-    SqlStatement s(m_connection, u"UPDATE lbname SET name = ? WHERE id = ?"_s);
-    s.bind(newName).bind(QVariant(id));
-    if (Status done = s.exec(LibraryMessages::databaseWriteFailed()); !done)
-        return done.failure();
-    return s.query().numRowsAffected();
+    SqlStatement s(m_connection, u"UPDATE lbname SET name = ? WHERE id = ? AND name = ?"_s);
+    s.bind(newName).bind(QVariant(id)).bind(name);
+    return changed(s);
 }
 
-Status FileTable::insertPersonShare(const QString &receiver, const FileRecord &own, QDate today)
+Outcome<int> FileTable::insertPersonShare(const QString &receiver, qint64 id, const QString &name,
+                                          QDate today)
 {
     if (Status connected = m_connection.ConnectLibrary(); !connected)
-        return connected;
+        return connected.failure();
     SqlStatement s(m_connection, u"INSERT INTO lbname (us, lx, name, siz, bz, date) "
-                                 "VALUES (?, ?, ?, ?, ?, ?)"_s);
-    s.bind(receiver).bind(LibraryNames::PersonFolder).bind(own.name).bind(own.siz).bind(own.bz);
-    s.bind(QVariant(today));
-    return s.exec(LibraryMessages::databaseWriteFailed());
+                                 "SELECT ?, ?, name, siz, bz, ? FROM lbname WHERE id = ? AND name = ?"_s);
+    s.bind(receiver).bind(LibraryNames::PersonFolder).bind(QVariant(today)).bind(QVariant(id)).bind(name);
+    return changed(s);
 }
 
-Outcome<int> FileTable::markShared(qint64 id, QDate today)
+Outcome<int> FileTable::markShared(qint64 id, const QString &name, QDate today)
 {
     if (Status connected = m_connection.ConnectLibrary(); !connected)
         return connected.failure();
-    SqlStatement s(m_connection, u"UPDATE lbname SET lx = ?, date = ? WHERE id = ?"_s);
-    s.bind(LibraryNames::SharedFolder).bind(QVariant(today)).bind(QVariant(id));
-    if (Status done = s.exec(LibraryMessages::databaseWriteFailed()); !done)
-        return done.failure();
-    return s.query().numRowsAffected();
+    SqlStatement s(m_connection,
+                   u"UPDATE lbname SET lx = ?, date = ? WHERE id = ? AND name = ? AND lx <> ?"_s);
+    s.bind(LibraryNames::SharedFolder).bind(QVariant(today)).bind(QVariant(id)).bind(name);
+    s.bind(LibraryNames::SharedFolder);
+    return changed(s);
 }

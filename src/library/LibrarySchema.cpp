@@ -31,6 +31,9 @@ QStringList statements(DatabaseDriver driver)
             u", ind BIGINT NOT NULL DEFAULT 0, wjj VARCHAR(1024) NOT NULL, "
             "us VARCHAR(255) NOT NULL)"_s,
         u"CREATE INDEX IF NOT EXISTS fwjj_us ON fwjj (us)"_s,
+        // Names the program's copies hold while they store, rename, delete or save back.
+        u"CREATE TABLE IF NOT EXISTS name_claims (name VARCHAR(1024) NOT NULL PRIMARY KEY, "
+        "owner VARCHAR(64) NOT NULL, expires BIGINT NOT NULL)"_s,
     };
 }
 

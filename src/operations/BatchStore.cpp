@@ -4,6 +4,7 @@
 #include "base/Settings.h"
 #include "library/FileRecordBuilder.h"
 #include "library/FileTable.h"
+#include "library/NameClaim.h"
 #include "operations/BatchSummary.h"
 #include "operations/MainWindowPort.h"
 #include "operations/OperationContext.h"
@@ -83,12 +84,28 @@ int BatchStore::run(const QStringList &localPaths, int startTime)
             stopReason = opened.message();
     }
 
+    // The batch's names are claimed together, held until the batch ends: a name another
+    // window or teacher is storing or renaming onto is taken, as a stored one is.
+    NameClaim claim(c.connection);
+    if (sending && stopReason.isEmpty()) {
+        QStringList names;
+        for (const Item &item : std::as_const(items))
+            names << item.name;
+        if (const Outcome<QSet<QString>> held = claim.take(names); !held)
+            stopReason = held.message();
+    }
+
     FileStore &store = c.store;
     qint64 bytesBefore = 0;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Item &item = items.at(i);
         if (!stopReason.isEmpty()) {
             summary.notStored(item.name, stopReason);
+            continue;
+        }
+        if (!claim.holds(item.name)) {
+            summary.notStored(item.name, NameTaken);
+            bytesBefore += item.size;
             continue;
         }
         c.window.setBusyStep(OperationMessages::batchStep(summary.storedCount(), items.size(),
@@ -127,13 +144,17 @@ int BatchStore::run(const QStringList &localPaths, int startTime)
             item.name, item.size,
             StoreTarget{c.settings.AccountName, c.settings.ServerUploadPath, m_target.folderName,
                         m_target.nodePath, m_target.note, c.clock.today()});
-        if (Status written = FileTable(c.connection).insert(record); !written) {
+        const Outcome<int> written = FileTable(c.connection).insert(record, m_target.folderIad);
+        if (!written || written.value() < 1) {
             // No record without its file: the upload goes again.
             const Status removed = c.offWindow([&c, &item] { return c.store.remove(item.name); });
-            summary.notStored(item.name,
-                              removed ? OperationMessages::storeRecordFailed(written.message())
-                                      : OperationMessages::storeRecordFailedUploadKept(
-                                            written.message(), removed.message()));
+            summary.notStored(item.name, OperationMessages::storeNotRecorded(
+                                             written ? QString() : written.message(),
+                                             m_target.folderText,
+                                             removed ? QString() : removed.message()));
+            // With the folder gone, no later file could be recorded either.
+            if (written)
+                stopReason = OperationMessages::storeFolderGone(m_target.folderText);
             continue;
         }
         summary.stored();

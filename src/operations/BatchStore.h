@@ -18,6 +18,8 @@ struct BatchTarget
     QString folderName; // CurrentFolderName
     QString nodePath;   // ClickedNodePath
     QString note;       // Text1 as it was
+    qint64 folderIad = 0; // the clicked folder's row, which must still be there
+    QString folderText;   // and its name, for a message when it is gone
 };
 
 class BatchStore

@@ -1,17 +1,18 @@
 #include "operations/FileEdits.h"
 
-#include "library/LibraryMessages.h"
 #include "library/LibraryNames.h"
 
 #include "base/LibraryConnection.h"
 #include "base/Settings.h"
 #include "library/FileTable.h"
+#include "library/NameClaim.h"
 #include "operations/MainWindowPort.h"
 #include "operations/OperationContext.h"
 #include "operations/OperationMessages.h"
 #include "store/FileNameCheck.h"
 #include "store/FileStore.h"
 #include "store/StoreError.h"
+#include "store/StoreMessages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,18 @@ void FileEdits::DeleteFile()
     }
     c.tell(u"您要删除的文件为"_s + name);
 
+    // Held while the file and its row go, so no other window or teacher renames or
+    // replaces the file in between; the row is read under it.
+    NameClaim claim(c.connection);
+    const Outcome<bool> claimed = claim.takeAll({name});
+    if (!claimed) {
+        c.tellFailure(OperationMessages::deleteFailed(claimed.message()));
+        return;
+    }
+    if (!claimed.value()) {
+        c.tell(OperationMessages::fileBusy());
+        return;
+    }
     FileTable files(c.connection);
     const Outcome<std::optional<OwnFile>> own = files.firstOwn(c.settings.AccountName, name);
     if (!own) {
@@ -53,11 +66,16 @@ void FileEdits::DeleteFile()
 
     // A row given by a share goes alone: the stored file is its owner's.
     if (own.value()->given()) {
-        if (const Outcome<int> rows = files.removeRow(own.value()->id); !rows) {
+        const Outcome<int> rows = files.removeRow(own.value()->id, name);
+        if (!rows) {
             c.tellFailure(OperationMessages::deleteFailed(rows.message()));
             return;
         }
         c.window.relistCurrentFolder({});
+        if (rows.value() < 1) {
+            c.tell(OperationMessages::fileChanged());
+            return;
+        }
         c.tell(name + u"删除完成！"_s);
         return;
     }
@@ -65,18 +83,23 @@ void FileEdits::DeleteFile()
     Status removed = c.offWindow([&c] { return c.store.open(); });
     if (removed)
         removed = c.offWindow([&c, &name] { return c.store.remove(name); });
-    // A file the store found absent leaves a record of nothing: let it go too. Any other
-    // refusal (a missing right answers 550 as well) keeps the record.
+    // A file the store found absent leaves a record of nothing: let it go too, unless the
+    // row changed meanwhile (renamed by a copy that holds no claims). Any other refusal
+    // (a missing right answers 550 as well) keeps the record.
     if (!removed && storeErrorOf(removed.failure()) != StoreError::NotFound) {
         c.tellFailure(OperationMessages::deleteFailed(removed.message()));
         return;
     }
-    const Outcome<int> rows = files.removeRow(own.value()->id);
+    const Outcome<int> rows = files.removeRow(own.value()->id, name);
     if (!rows) {
         c.tellFailure(OperationMessages::deleteRecordFailed(name, rows.message()));
         return;
     }
     c.window.relistCurrentFolder({});
+    if (rows.value() < 1) {
+        c.tell(OperationMessages::fileChanged());
+        return;
+    }
     c.tell(name + u"删除完成！"_s);
 }
 
@@ -109,6 +132,24 @@ void FileEdits::RenameFile()
         }
     }
 
+    // Both names are held while the file and its row change: no other window or teacher
+    // stores onto the new name, or deletes or renames the old one, in between.
+    NameClaim claim(c.connection);
+    if (!oldName.isEmpty()) {
+        const Outcome<QSet<QString>> held = claim.take({oldName, newName});
+        if (!held) {
+            c.tellFailure(OperationMessages::renameFailed(held.message()));
+            return;
+        }
+        if (!held.value().contains(newName)) {
+            c.tellFailure(OperationMessages::renameFailed(StoreMessages::alreadyExists(newName)));
+            return;
+        }
+        if (!held.value().contains(oldName)) {
+            c.tell(OperationMessages::fileBusy());
+            return;
+        }
+    }
     FileTable files(c.connection);
     Outcome<std::optional<OwnFile>> own = std::optional<OwnFile>();
     if (!oldName.isEmpty())
@@ -128,9 +169,9 @@ void FileEdits::RenameFile()
         c.tellFailure(OperationMessages::renameFailed(renamed.message()));
         return;
     }
-    const Outcome<int> rows = files.renameRow(own.value()->id, newName);
+    const Outcome<int> rows = files.renameRow(own.value()->id, oldName, newName);
     if (!rows || rows.value() < 1) {
-        const QString reason = rows ? LibraryMessages::databaseWriteFailed() : rows.message();
+        const QString reason = rows ? OperationMessages::fileChanged() : rows.message();
         const Status undone = c.offWindow([&] { return c.store.rename(newName, oldName); });
         c.tellFailure(undone ? OperationMessages::renameRecordFailed(reason, oldName)
                              : OperationMessages::renameRecordFailedNotUndone(reason, newName,

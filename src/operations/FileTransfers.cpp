@@ -6,6 +6,8 @@
 #include "base/Settings.h"
 #include "library/FileRecordBuilder.h"
 #include "library/FileTable.h"
+#include "library/FolderTable.h"
+#include "library/NameClaim.h"
 #include "operations/BatchStore.h"
 #include "operations/DropListing.h"
 #include "operations/MainWindowPort.h"
@@ -71,6 +73,19 @@ void FileTransfers::StoreFile()
         endWith(OperationMessages::storeFailed(opened.message()));
         return;
     }
+    // Held until the record is written, so another window or teacher storing or renaming
+    // onto the same name at the same moment is told it is taken instead of replacing it.
+    NameClaim claim(c.connection);
+    const Outcome<bool> claimed = claim.takeAll({name});
+    if (!claimed) {
+        endWith(OperationMessages::storeFailed(claimed.message()));
+        return;
+    }
+    if (!claimed.value()) {
+        c.tell(u"此文件已存在，请您换名后存储！"_s);
+        endWith({});
+        return;
+    }
     const Outcome<bool> taken = c.offWindow([&c, &name] { return c.store.exists(name); });
     if (!taken) {
         endWith(OperationMessages::storeFailed(taken.message()));
@@ -102,9 +117,10 @@ void FileTransfers::StoreFile()
         name, local.size(),
         StoreTarget{c.settings.AccountName, c.settings.ServerUploadPath,
                     folderName, nodePath, note, c.clock.today()});
-    if (Status written = FileTable(c.connection).insert(record); !written) {
+    const Outcome<int> written = FileTable(c.connection).insert(record, target.folderIad);
+    if (!written || written.value() < 1) {
         c.window.hideBusy();
-        undoUpload(name, written.message());
+        undoUpload(name, written ? QString() : written.message(), target.folderText);
         c.window.maximize();
         return;
     }
@@ -134,13 +150,25 @@ bool FileTransfers::storeTargetAllowed()
         c.tell(u"不能存储文件到'共享'或'分享'文件夹中！"_s);
         return false;
     }
+    // Another window or teacher may have deleted the folder since it was clicked.
+    const Outcome<bool> there = FolderTable(c.connection).exists(node->iad, c.settings.AccountName);
+    if (!there) {
+        c.tellFailure(OperationMessages::storeFailed(there.message()));
+        return false;
+    }
+    if (!there.value()) {
+        c.tellFailure(OperationMessages::storeFolderGone(node->text));
+        return false;
+    }
     return true;
 }
 
 BatchTarget FileTransfers::storeTarget() const
 {
     const MainWindowPort &window = m_context.window;
-    return {window.CurrentFolderName(), window.ClickedNodePath(), window.text1()};
+    const std::optional<SelectedNode> node = window.selectedNode();
+    return {window.CurrentFolderName(), window.ClickedNodePath(), window.text1(),
+            node ? node->iad : 0, node ? node->text : QString()};
 }
 
 int FileTransfers::StoreDroppedFiles(const QStringList &paths)
@@ -178,13 +206,12 @@ int FileTransfers::StoreDroppedFiles(const QStringList &paths)
     return stored;
 }
 
-void FileTransfers::undoUpload(const QString &name, const QString &reason)
+void FileTransfers::undoUpload(const QString &name, const QString &reason, const QString &folder)
 {
     OperationContext &c = m_context;
     const Status removed = c.offWindow([&c, &name] { return c.store.remove(name); });
-    c.tellFailure(removed
-                      ? OperationMessages::storeRecordFailed(reason)
-                      : OperationMessages::storeRecordFailedUploadKept(reason, removed.message()));
+    c.tellFailure(OperationMessages::storeNotRecorded(reason, folder,
+                                                      removed ? QString() : removed.message()));
 }
 
 void FileTransfers::DownloadFile()

@@ -25,7 +25,8 @@ private:
     bool storeTargetAllowed();
     BatchTarget storeTarget() const;
     // A put whose row could not be written: the upload goes again and the failure is told.
-    void undoUpload(const QString &name, const QString &reason);
+    // `reason` is the database's, or empty when the folder was gone.
+    void undoUpload(const QString &name, const QString &reason, const QString &folder);
 
     OperationContext &m_context;
 };

@@ -100,6 +100,35 @@ QString folderDeleteFailed(const QString &reason)
     return u"目录删除失败："_s + reason;
 }
 
+QString storeFolderGone(const QString &folder)
+{
+    return u"目录“%1”已不存在，文件没有存储！"_s.arg(folder);
+}
+
+QString storeFolderGoneUploadKept(const QString &folder, const QString &removeReason)
+{
+    return storeFolderGone(folder) + u"\n刚上传的文件也未能从文件库中删除："_s + removeReason;
+}
+
+QString storeNotRecorded(const QString &reason, const QString &folder, const QString &removeReason)
+{
+    if (reason.isEmpty())
+        return removeReason.isEmpty() ? storeFolderGone(folder)
+                                      : storeFolderGoneUploadKept(folder, removeReason);
+    return removeReason.isEmpty() ? storeRecordFailed(reason)
+                                  : storeRecordFailedUploadKept(reason, removeReason);
+}
+
+QString fileChanged()
+{
+    return u"文件已被修改或删除，请刷新后再试！"_s;
+}
+
+QString fileBusy()
+{
+    return u"此文件正在被其他人存储或修改，请稍后再试！"_s;
+}
+
 QString folderNotFound(const QString &name)
 {
     return u"没有找到目录“%1”，没有删除任何目录！"_s.arg(name);

@@ -9,6 +9,16 @@ namespace OperationMessages {
 QString storeFailed(const QString &reason);
 QString storeRecordFailed(const QString &reason);
 QString storeRecordFailedUploadKept(const QString &reason, const QString &removeReason);
+// The folder clicked for a store was deleted meanwhile (by another window or teacher).
+QString storeFolderGone(const QString &folder);
+QString storeFolderGoneUploadKept(const QString &folder, const QString &removeReason);
+// Why an uploaded file got no record: the database's reason, or none when the folder is
+// gone; and why the upload could not be removed again (none when it was).
+QString storeNotRecorded(const QString &reason, const QString &folder, const QString &removeReason);
+
+// Another window or teacher changed the file's record, or holds the file, meanwhile.
+QString fileChanged();
+QString fileBusy();
 
 // A batch of files stored in one go.
 QString batchStep(int stored, qsizetype count, const QString &name);

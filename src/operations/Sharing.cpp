@@ -1,6 +1,5 @@
 #include "operations/Sharing.h"
 
-#include "library/LibraryMessages.h"
 #include "library/LibraryNames.h"
 
 #include "base/Clock.h"
@@ -49,8 +48,15 @@ void Sharing::ShareWithPerson()
     }
     LibraryTransaction transaction(c.connection);
     Status done = transaction.begun();
-    if (done)
-        done = files.insertPersonShare(receiver, own.value()->record, c.clock.today());
+    if (done) {
+        // Copied from the row as it is now; a row renamed or deleted meanwhile gives nothing.
+        const Outcome<int> rows =
+            files.insertPersonShare(receiver, own.value()->id, name, c.clock.today());
+        if (!rows)
+            done = rows.failure();
+        else if (rows.value() < 1)
+            done = Failure{OperationMessages::fileChanged(), 0};
+    }
     if (done)
         done = AccountTable(c.connection).addPoints(c.settings.AccountName, 1);
     if (done)
@@ -97,11 +103,11 @@ void Sharing::ShareWithAll()
     LibraryTransaction transaction(c.connection);
     Status done = transaction.begun();
     if (done) {
-        const Outcome<int> rows = files.markShared(own.value()->id, c.clock.today());
+        const Outcome<int> rows = files.markShared(own.value()->id, name, c.clock.today());
         if (!rows)
             done = rows.failure();
         else if (rows.value() < 1)
-            done = Failure{LibraryMessages::databaseWriteFailed(), 0};
+            done = Failure{OperationMessages::fileChanged(), 0};
     }
     if (done)
         done = AccountTable(c.connection).addPoints(c.settings.AccountName, 3);

@@ -62,6 +62,30 @@ OperationsRig::~OperationsRig()
     connection.reset();
 }
 
+void OperationsRig::clickFolder(qint64 iad, const QString &text, const QString &path)
+{
+    if (iad > 0) {
+        QSqlQuery q(database());
+        q.prepare(u"SELECT COUNT(*) FROM fwjj WHERE iad = ?"_s);
+        q.addBindValue(iad);
+        const bool read = q.exec() && q.next();
+        const bool missing = read && q.value(0).toLongLong() == 0;
+        q.finish(); // an open read would hold SQLite's lock against the insert
+        if (!read)
+            qWarning("the folder could not be looked up");
+        else if (missing &&
+                 !db.exec(u"INSERT INTO fwjj (iad, ind, wjj, us) VALUES (?, 0, ?, ?)"_s,
+                          {iad, text, Account}))
+            qWarning("the folder could not be made");
+        // Folders made later must not take the iad given here.
+        if (TestDatabase::postgres() &&
+            !db.exec(u"SELECT setval(pg_get_serial_sequence('fwjj', 'iad'), "
+                     "(SELECT MAX(iad) FROM fwjj))"_s))
+            qWarning("the folder numbering could not be moved on");
+    }
+    window.clickFolder(iad, text, path);
+}
+
 QString OperationsRig::localFile(const QString &name, const QByteArray &bytes)
 {
     const QString folder = QDir(work.path()).filePath(u"picked"_s);

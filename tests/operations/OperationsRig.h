@@ -34,6 +34,9 @@ public:
 
     QString unavailable() const { return db.unavailable(); }
 
+    // Clicks a folder as the window double does, after making the account's row of that iad
+    // when it is missing (iad 0 is the root): the tree only shows folders that are there.
+    void clickFolder(qint64 iad, const QString &text, const QString &path);
     // A file the teacher may pick, in a folder of its own.
     QString localFile(const QString &name, const QByteArray &bytes);
     QString downloadFolder() const;

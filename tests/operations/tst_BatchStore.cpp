@@ -36,7 +36,7 @@ class BatchStoreTest : public QObject
     std::unique_ptr<OperationsRig> m_rig;
 
     OperationsRig &rig() { return *m_rig; }
-    void clickLessons() { rig().window.clickFolder(7, u"课件"_s, u"teacher\\语文\\课件"_s); }
+    void clickLessons() { rig().clickFolder(7, u"课件"_s, u"teacher\\语文\\课件"_s); }
     QString picked(const QString &name)
     {
         const QString folder = rig().work.path() + u"/picked"_s;
@@ -269,7 +269,7 @@ private slots:
         QFETCH(QString, node);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, stored);
-        rig().window.clickFolder(iad, node, iad ? u"teacher\\语文\\"_s + node : u"teacher"_s);
+        rig().clickFolder(iad, node, iad ? u"teacher\\语文\\"_s + node : u"teacher"_s);
         rig().window.currentFolderName = u"课件"_s;
         rig().window.clickedNodePath = u"teacher\\语文\\课件"_s;
         const QString unit = rig().work.path() + u"/第三单元"_s;

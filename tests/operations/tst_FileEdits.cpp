@@ -38,7 +38,7 @@ class FileEditsTest : public QObject
     }
     void select(const QString &name)
     {
-        rig().window.clickFolder(3, u"课件"_s, u"teacher\\课件"_s);
+        rig().clickFolder(3, u"课件"_s, u"teacher\\课件"_s);
         rig().window.current = name;
     }
 
@@ -75,7 +75,7 @@ private slots:
     {
         QFETCH(QString, folder);
         storeFile(u"plan.doc"_s);
-        rig().window.clickFolder(0, folder, u"teacher"_s);
+        rig().clickFolder(0, folder, u"teacher"_s);
         rig().window.current = u"plan.doc"_s;
         rig().ops->DeleteFile();
         QCOMPARE(Shown::of(rig().prompter),
@@ -269,7 +269,7 @@ private slots:
         QVERIFY(writeBytes(rig().storedPath(u"plan.doc"_s), "the owner's only copy"));
         QVERIFY(rig().db.insertFile(u"other"_s, u"plan.doc"_s, u"课件other\\课件"_s));
         QVERIFY(rig().db.insertFile(u"teacher"_s, u"plan.doc"_s, u"分享"_s));
-        rig().window.clickFolder(4, u"分"_s, u"teacher\\分"_s);
+        rig().clickFolder(4, u"分"_s, u"teacher\\分"_s);
         rig().window.current = u"plan.doc"_s;
 
         if (rename) {
@@ -441,7 +441,7 @@ private slots:
     void namesRoundTrip()
     {
         QFETCH(QString, name);
-        rig().window.clickFolder(3, u"课件"_s, u"teacher\\课件"_s);
+        rig().clickFolder(3, u"课件"_s, u"teacher\\课件"_s);
         const QString path = rig().work.path() + u"/picked/"_s + name;
         QVERIFY(QDir().mkpath(rig().work.path() + u"/picked"_s));
         QVERIFY(writeRandomFile(path, 70000));

@@ -30,7 +30,7 @@ class FileTransfersTest : public QObject
 
     OperationsRig &rig() { return *m_rig; }
     // The teacher has clicked 课件 below 语文.
-    void clickLessons() { rig().window.clickFolder(7, u"课件"_s, u"teacher\\语文\\课件"_s); }
+    void clickLessons() { rig().clickFolder(7, u"课件"_s, u"teacher\\语文\\课件"_s); }
 
 private slots:
     void initTestCase_data()
@@ -71,7 +71,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         if (selected)
-            rig().window.clickFolder(text == u"teacher" ? 0 : 3, text, u"teacher"_s);
+            rig().clickFolder(text == u"teacher" ? 0 : 3, text, u"teacher"_s);
         rig().prompter.answerFile(rig().localFile(u"a.txt"_s, "a"));
         rig().ops->StoreFile();
         QCOMPARE(Shown::of(rig().prompter), QStringList{Shown::said(message)});
@@ -185,7 +185,7 @@ private slots:
         rig().prompter.answerFile(path);
         rig().window.afterTransfer = [this] {
             rig().window.note = u"下一个文件的备注"_s;
-            rig().window.clickFolder(9, u"英语"_s, u"teacher\\英语"_s);
+            rig().clickFolder(9, u"英语"_s, u"teacher\\英语"_s);
         };
 
         rig().ops->StoreFile();

@@ -335,7 +335,7 @@ private slots:
     {
         QVERIFY(rig().db.insertFile(u"teacher"_s, u"plan.doc"_s, u"教案teacher\\教案"_s, u"2.000"_s,
                                     u"note"_s));
-        rig().window.clickFolder(4, u"教案"_s, u"teacher\\教案"_s);
+        rig().clickFolder(4, u"教案"_s, u"teacher\\教案"_s);
         rig().window.current = u"plan.doc"_s;
         rig().clock.day = QDate(2026, 10, 9);
         code(OperationsRig::ShareCode);
@@ -378,7 +378,7 @@ private slots:
         QVERIFY(rig().db.insertFile(u"teacher"_s, u"shared.doc"_s, u"共享"_s));
         QVERIFY(rig().db.insertFile(u"other"_s, u"theirs.doc"_s, u"教案"_s));
         if (!folder.isEmpty())
-            rig().window.clickFolder(4, folder, u"teacher\\"_s + folder);
+            rig().clickFolder(4, folder, u"teacher\\"_s + folder);
         rig().window.keyword = keyword;
         rig().window.current = selected;
         code(OperationsRig::ShareCode);

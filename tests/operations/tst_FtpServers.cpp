@@ -209,7 +209,7 @@ class FtpServersTest : public QObject
             qWarning("%s", qPrintable(rig().unavailable()));
             return false;
         }
-        rig().window.clickFolder(7, u"课件"_s, u"teacher\\语文\\课件"_s);
+        rig().clickFolder(7, u"课件"_s, u"teacher\\语文\\课件"_s);
         rig().window.note = u"第三单元"_s;
         return true;
     }

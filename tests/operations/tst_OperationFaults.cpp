@@ -46,7 +46,7 @@ class OperationFaultsTest : public QObject
         QDir().mkpath(rig().work.path() + u"/picked"_s);
         return writeRandomFile(path, 4 * mib) ? path : QString();
     }
-    void clickLessons() { rig().window.clickFolder(7, u"课件"_s, u"teacher\\课件"_s); }
+    void clickLessons() { rig().clickFolder(7, u"课件"_s, u"teacher\\课件"_s); }
     // Stops the server now, or once the first bytes have moved.
     void stopServer(bool during)
     {
@@ -336,7 +336,10 @@ private slots:
         QVERIFY(connection.ConnectLibrary().ok());
         LibraryOperations ops(settings, connection, *rig().store, rig().prompter, rig().clock,
                               rig().window);
-        clickLessons();
+        // The clicked folder is in this database, as the tree shows only those.
+        QSqlQuery folder(connection.database());
+        QVERIFY(folder.exec(u"INSERT INTO fwjj (iad, ind, wjj, us) VALUES (7, 0, '课件', 'teacher')"_s));
+        rig().window.clickFolder(7, u"课件"_s, u"teacher\\课件"_s);
         const QString path = bigFile(u"film.flv"_s);
         rig().prompter.answerFile(path);
         rig().window.afterTransfer = [&pg] { QVERIFY(pg.stop()); };

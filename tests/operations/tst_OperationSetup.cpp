@@ -90,7 +90,7 @@ private slots:
         const qint64 iad = rig.db.insertFolder(0, u"课件"_s, u"teacher"_s);
         QVERIFY(rig.db.insertFile(u"teacher"_s, u"plan.doc"_s, u"课件teacher\\课件"_s));
         QVERIFY(StoreTestFiles::writeBytes(rig.storedPath(u"plan.doc"_s), "plan"));
-        rig.window.clickFolder(iad, u"课件"_s, u"teacher\\课件"_s);
+        rig.clickFolder(iad, u"课件"_s, u"teacher\\课件"_s);
         rig.window.current = u"plan.doc"_s;
         rig.window.note = u"wang"_s;
         rig.prompter.answerInput(share ? OperationsRig::ManageCode : OperationsRig::ShareCode);
