@@ -2,15 +2,18 @@
 // (Fo, the video control found by its ProgID), the control alone, and two yardsticks on the
 // same loopback address: the bare engine (libmpv drawing into memory, no Qt at all) and a bare
 // QMediaPlayer with a video widget (the former engine). A second opening in the same program
-// shows what a warm viewer costs. The Qt sides start their clock with a window already on
-// screen, as the program has its main window when a file is double-clicked. Rounds alternate;
-// medians and ratios are printed. Run under a display (xvfb-run -a on a machine without one).
+// shows what a warm viewer costs, and an opening after the video warmer has made the path ready
+// (as the program does once a listing shows an FLV) what the first lesson costs a teacher who
+// looked at the listing a moment; the plain first opening is one double-clicked before that.
+// The Qt sides start their clock with a window already on screen, as the program has its main
+// window when a file is double-clicked. Rounds alternate; medians and ratios are printed. Run under a display (xvfb-run -a on a machine without one).
 
 #include "ViewerTestSupport.h"
 #include "base/Settings.h"
 #include "viewer/Fo.h"
 #include "videoctl/host/ComponentFactory.h"
 #include "viewer/ReelpaneSlot.h"
+#include "viewer/VideoWarmer.h"
 #include "support/Timing.h"
 
 #include <mpv/client.h>
@@ -45,7 +48,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Rounds = 7;
+constexpr int Rounds = 15;
 
 // Runs the event loop until done() says so, or the time is up; the elapsed milliseconds.
 double waitFor(const QElapsedTimer &clock, const std::function<bool()> &done, int limit = 20000)
@@ -183,6 +186,33 @@ double warmViewerRound(const Settings &settings, const QString &name)
     return viewerRound(settings, name);
 }
 
+// The warmer told of a listing with the lesson, left to finish, then the viewer opened: the
+// first opening once the path is ready. longestGap: the longest wait between two turns of the
+// event loop while it warmed, what the grid would have felt.
+double aheadViewerRound(const Settings &settings, const QString &name, double &longestGap)
+{
+    VideoWarmer warmer;
+    warmer.setIdleDelay(100);
+    QElapsedTimer gaps;
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &warmer, [&] {
+        longest = std::max(longest, gaps.restart());
+    });
+    warmer.noticeNames({u"课件.swf"_s, name});
+    QElapsedTimer clock;
+    clock.start();
+    gaps.start();
+    tick.start(1);
+    if (waitFor(clock, [&] { return warmer.state() != VideoWarmer::State::Cold
+                                    && warmer.state() != VideoWarmer::State::Warming; }) < 0
+        || warmer.state() != VideoWarmer::State::Warm)
+        return -1.0;
+    tick.stop();
+    longestGap = double(longest);
+    return viewerRound(settings, name);
+}
+
 // What the program has made by the time a teacher double-clicks a file: a window on screen
 // with Chinese text and a button, so fonts and the window system are up before the clock starts.
 bool showStandInMainWindow(QWidget &window)
@@ -207,17 +237,20 @@ int measureOne(const QString &side, const QString &uploadBaseUrl)
     Settings settings;
     settings.UploadBaseUrl = uploadBaseUrl;
     const QUrl address(uploadBaseUrl + u"lesson.flv"_s);
+    double longestGap = -1.0;
     const auto round = [&] {
         if (side == u"viewer"_s)
             return viewerRound(settings, u"lesson.flv"_s);
         if (side == u"warm"_s)
             return warmViewerRound(settings, u"lesson.flv"_s);
+        if (side == u"ahead"_s)
+            return aheadViewerRound(settings, u"lesson.flv"_s, longestGap);
         if (side == u"control"_s)
             return controlRound(address);
         return side == u"engine"_s ? bareEngineRound(address) : qtPlayerRound(address);
     };
     const double ms = round();
-    std::printf("%.3f\n", ms);
+    std::printf("%.3f %.0f\n", ms, longestGap);
     std::fflush(stdout);
     std::_Exit(ms < 0 ? 1 : 0);
 }
@@ -249,16 +282,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;
     }
+    std::vector<double> warmingGaps;
     const auto runOne = [&](const QString &side) {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(app.applicationFilePath(), {u"--one"_s, side, server.uploadBaseUrl()});
         if (!process.waitForFinished(120000) || process.exitCode() != 0)
             return -1.0;
-        return process.readAllStandardOutput().trimmed().toDouble();
+        const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() == 2 && figures.at(1).toDouble() >= 0)
+            warmingGaps.push_back(figures.at(1).toDouble());
+        return figures.first().toDouble();
     };
 
-    const QStringList sides{u"viewer"_s, u"warm"_s, u"control"_s, u"engine"_s, u"qtplayer"_s};
+    const QStringList sides{u"viewer"_s, u"ahead"_s, u"warm"_s, u"control"_s, u"engine"_s,
+                            u"qtplayer"_s};
     std::vector<std::vector<double>> times(size_t(sides.size()));
     std::vector<int> missed(size_t(sides.size()), 0);
     for (int round = 0; round < Rounds; ++round) {
@@ -281,19 +319,25 @@ int main(int argc, char **argv)
         }
     }
     const double viewer = median(times[0]);
-    const double warm = median(times[1]);
-    const double engine = median(times[3]);
-    const double qtPlayer = median(times[4]);
+    const double ahead = median(times[1]);
+    const double warm = median(times[2]);
+    const double engine = median(times[4]);
+    const double qtPlayer = median(times[5]);
     std::printf("FLV over loopback HTTP, opening to first video frame (fresh process each), median of %d:\n", Rounds);
     std::printf("  viewer (Fo, Reelpane by ProgID)    %8.1f ms\n", viewer);
+    std::printf("  viewer, path warmed ahead          %8.1f ms\n", ahead);
     std::printf("  viewer, second opening in program  %8.1f ms\n", warm);
-    std::printf("  control alone (by ProgID)          %8.1f ms\n", median(times[2]));
+    std::printf("  control alone (by ProgID)          %8.1f ms\n", median(times[3]));
     std::printf("  bare engine (libmpv, no Qt)        %8.1f ms\n", engine);
     std::printf("  bare QMediaPlayer + QVideoWidget   %8.1f ms\n", qtPlayer);
     std::printf("  openings without a frame in 20 s  ");
     for (qsizetype i = 0; i < sides.size(); ++i)
         std::printf(" %s %d%s", qPrintable(sides.at(i)), missed[size_t(i)], i + 1 < sides.size() ? "," : "\n");
+    std::printf("  longest gap in the event loop while warming: %.0f ms (median %.0f)\n",
+                warmingGaps.empty() ? -1.0 : *std::max_element(warmingGaps.begin(), warmingGaps.end()),
+                warmingGaps.empty() ? -1.0 : median(warmingGaps));
     std::printf("  ratio viewer / bare engine         %8.2f\n", viewer / engine);
+    std::printf("  ratio warmed ahead / bare engine   %8.2f\n", ahead / engine);
     std::printf("  ratio second opening / bare engine %8.2f\n", warm / engine);
     std::printf("  ratio viewer / bare QMediaPlayer   %8.2f\n", viewer / qtPlayer);
     return 0;

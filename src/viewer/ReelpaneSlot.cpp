@@ -13,9 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-Outcome<QWidget *> createControl(QWidget *parent)
+Outcome<QWidget *> ReelpaneSlot::createControl(QWidget *parent)
 {
     auto control = ComponentFactory::createControl(ReelpaneSlot::ProgId, parent);
     if (control)
@@ -27,8 +25,6 @@ Outcome<QWidget *> createControl(QWidget *parent)
         return registered.failure();
     return ComponentFactory::createControl(ReelpaneSlot::ProgId, parent);
 }
-
-} // namespace
 
 ReelpaneSlot::ReelpaneSlot(QWidget *parent)
     : QWidget(parent), m_bar(new VideoControlBar(this)), m_notice(new ComponentNotice(this)),
@@ -57,13 +53,13 @@ void ReelpaneSlot::setStallLimit(int milliseconds)
     m_watchdog->setInterval(milliseconds);
 }
 
-void ReelpaneSlot::PlayMovie(const QUrl &address)
+bool ReelpaneSlot::prepare()
 {
     if (!m_control) {
         const auto created = createControl(this);
         if (!created) {
             m_notice->showText(u"无法播放视频：%1"_s.arg(created.message()));
-            return;
+            return false;
         }
         m_control = created.value();
         connect(m_control, SIGNAL(OnReadyStateChange(QString)), this, SLOT(onState(QString)));
@@ -76,6 +72,13 @@ void ReelpaneSlot::PlayMovie(const QUrl &address)
         layoutChildren();
         m_control->show();
     }
+    return true;
+}
+
+void ReelpaneSlot::PlayMovie(const QUrl &address)
+{
+    if (!prepare())
+        return;
     m_address = address;
     m_notice->hide();
     m_lastTime = -1.0f;

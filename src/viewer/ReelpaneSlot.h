@@ -6,6 +6,8 @@
 // the mouse moves); a stream that cannot be opened, or
 // that shows nothing for a while, is said in the control's place.
 
+#include "base/Outcome.h"
+
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -23,10 +25,17 @@ public:
     // Seconds a playing stream may go without moving on before the viewer says so.
     static constexpr int StallSeconds = 15;
 
+    // The control made by its ProgID, owned by parent; the library beside the program is
+    // registered first when the ProgID is not (or no longer) found.
+    static Outcome<QWidget *> createControl(QWidget *parent);
+
     explicit ReelpaneSlot(QWidget *parent = nullptr);
     ~ReelpaneSlot() override;
 
-    // Makes the control if there is none yet and calls its PlayMovie with the address.
+    // Makes the control with its bar if there is none yet; false (and said in its place) when
+    // it cannot be made.
+    bool prepare();
+    // Prepares the control and calls its PlayMovie with the address.
     void PlayMovie(const QUrl &address);
 
     QWidget *control() const { return m_control; }

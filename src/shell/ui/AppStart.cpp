@@ -10,6 +10,7 @@
 #include "shell/ui/QtPrompter.h"
 #include "store/FileStore.h"
 #include "viewer/KitWarmer.h"
+#include "viewer/VideoWarmer.h"
 #include "viewer/document/OfficeKit.h"
 
 using namespace Qt::StringLiterals;
@@ -62,6 +63,8 @@ void AppStart::showMainWindow()
     m_prompter->setParent(m_main.get());
     m_kitWarmer = std::make_unique<KitWarmer>(OfficeKit::shared());
     m_main->setKitWarmer(m_kitWarmer.get());
+    m_videoWarmer = std::make_unique<VideoWarmer>();
+    m_main->setVideoWarmer(m_videoWarmer.get());
     m_main->load();
     m_main->show();
 }

@@ -12,6 +12,7 @@ class KitWarmer;
 class Formwl;
 class LibraryConnection;
 class QtPrompter;
+class VideoWarmer;
 
 class AppStart
 {
@@ -31,5 +32,6 @@ private:
     std::unique_ptr<FileStore> m_store;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<KitWarmer> m_kitWarmer;
+    std::unique_ptr<VideoWarmer> m_videoWarmer;
     std::unique_ptr<Formwl> m_main;
 };

@@ -15,6 +15,7 @@ class Clock;
 class FileStore;
 class FileListModel;
 class KitWarmer;
+class VideoWarmer;
 class LibraryOperations;
 class ForBar;
 class LibraryConnection;
@@ -90,12 +91,18 @@ public:
 
     // Told the names the grid shows, so the office helper is ready before a document opens.
     void setKitWarmer(KitWarmer *warmer);
+    // The same for the video control, before an FLV opens.
+    void setVideoWarmer(VideoWarmer *warmer);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    using NameWatcher = std::function<void(const QStringList &names)>;
+    // Hands the watcher the names of every listing and of each page the grid adds; an empty
+    // watcher ends what links held.
+    void watchShownNames(QList<QMetaObject::Connection> &links, NameWatcher watcher);
     void buildControls();
     void buildMenus();
     void buildToolbar();
@@ -143,6 +150,8 @@ private:
     bool m_closing = false; // closed while an operation ran: it must not show the window again
 
     FileListModel *m_files = nullptr;
+    QList<QMetaObject::Connection> m_kitWarmerLinks;
+    QList<QMetaObject::Connection> m_videoWarmerLinks;
     QWidget *m_client = nullptr;
     QWidget *CoolBar1 = nullptr;
     QWidget *Picture2 = nullptr;

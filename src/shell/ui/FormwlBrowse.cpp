@@ -12,6 +12,7 @@
 #include "shell/ui/FolderTreeItem.h"
 #include "viewer/Fo.h"
 #include "viewer/KitWarmer.h"
+#include "viewer/VideoWarmer.h"
 
 #include <QHash>
 #include <QItemSelectionModel>
@@ -202,25 +203,42 @@ void Formwl::SearchSharedFiles(SearchEntry entry)
     m_currentText.clear();
 }
 
-void Formwl::setKitWarmer(KitWarmer *warmer)
+void Formwl::watchShownNames(QList<QMetaObject::Connection> &links, NameWatcher watcher)
 {
-    disconnect(m_files, &FileListModel::modelReset, this, nullptr);
-    disconnect(m_files, &FileListModel::rowsInserted, this, nullptr);
-    if (!warmer)
+    for (const QMetaObject::Connection &link : std::as_const(links))
+        disconnect(link);
+    links.clear();
+    if (!watcher)
         return;
-    const auto notice = [this, warmer = QPointer<KitWarmer>(warmer)](int first, int last) {
-        if (!warmer)
-            return;
+    const auto notice = [this, watcher](int first, int last) {
         QStringList names;
         for (int r = qMax(first, 0); r <= last && r < m_files->rowCount(); ++r)
             names << m_files->row(r).name;
-        warmer->noticeNames(names);
+        watcher(names);
     };
-    connect(m_files, &FileListModel::modelReset, this,
-            [this, notice] { notice(0, m_files->rowCount() - 1); });
+    links << connect(m_files, &FileListModel::modelReset, this,
+                     [this, notice] { notice(0, m_files->rowCount() - 1); });
     // the pages that come as the grid scrolls on
-    connect(m_files, &FileListModel::rowsInserted, this,
-            [notice](const QModelIndex &, int first, int last) { notice(first, last); });
+    links << connect(m_files, &FileListModel::rowsInserted, this,
+                     [notice](const QModelIndex &, int first, int last) { notice(first, last); });
+}
+
+void Formwl::setKitWarmer(KitWarmer *warmer)
+{
+    watchShownNames(m_kitWarmerLinks, !warmer ? NameWatcher() :
+        [warmer = QPointer<KitWarmer>(warmer)](const QStringList &names) {
+            if (warmer)
+                warmer->noticeNames(names);
+        });
+}
+
+void Formwl::setVideoWarmer(VideoWarmer *warmer)
+{
+    watchShownNames(m_videoWarmerLinks, !warmer ? NameWatcher() :
+        [warmer = QPointer<VideoWarmer>(warmer)](const QStringList &names) {
+            if (warmer)
+                warmer->noticeNames(names);
+        });
 }
 
 void Formwl::onGridRowClicked(int row)
