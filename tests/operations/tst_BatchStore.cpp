@@ -7,6 +7,7 @@
 #include "store/PartFile.h"
 #include "store/StoreMessages.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -221,6 +222,47 @@ private slots:
         QCOMPARE(entriesOf(rig().storeFolder), (QStringList{u"a.doc"_s, u"b.doc"_s}));
         QCOMPARE(rig().files().size(), 1);
         QCOMPARE(rig().files().first().name, u"b.doc"_s);
+    }
+
+    // The folder is deleted by another window while the first file travels: that file goes
+    // again, and the rest are not sent, since no record could go under a folder that is gone.
+    void folderDeletedWhileTheBatchRuns()
+    {
+        const QStringList paths{picked(u"a.doc"_s), picked(u"b.doc"_s), picked(u"c.doc"_s)};
+        rig().window.afterTransfer = [this] {
+            QVERIFY(rig().db.exec(u"DELETE FROM fwjj WHERE iad = 7"_s));
+        };
+        rig().prompter.answerFiles(paths);
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(Shown::of(rig().prompter).last(),
+                 Shown::captioned(u"没有存储任何文件，以下 3 个文件都没有存储：\n"
+                                  u"a.doc、b.doc、c.doc：目录“课件”已不存在，文件没有存储！\n"
+                                  u"此次存储耗时12秒！"_s,
+                                  MessageIcon::Warning));
+        QVERIFY(rig().files().isEmpty());
+        QCOMPARE(entriesOf(rig().storeFolder), QStringList());
+    }
+
+    // Names another copy of the program holds while it stores them are refused as taken;
+    // the rest of the batch goes on.
+    void namesAnotherCopyHoldsAreTaken()
+    {
+        const QStringList paths{picked(u"a.doc"_s), picked(u"b.doc"_s)};
+        QVERIFY(rig().db.exec(u"INSERT INTO name_claims (name, owner, expires) VALUES (?, ?, ?)"_s,
+                              {u"a.doc"_s, u"another copy"_s,
+                               QDateTime::currentSecsSinceEpoch() + 3600}));
+        rig().prompter.answerFiles(paths);
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(Shown::of(rig().prompter).last(),
+                 Shown::captioned(u"有 1 个文件没有存储：\n共 2 个文件，已存储 1 个，以下 1 个没有存储：\n"
+                                  u"a.doc：此文件已存在，请您换名后存储！\n此次存储耗时12秒！"_s,
+                                  MessageIcon::Warning));
+        QCOMPARE(entriesOf(rig().storeFolder), QStringList{u"b.doc"_s});
+        QCOMPARE(rig().fileNames(), QStringList{u"b.doc"_s});
     }
 
     // Every file refused before it travels: only the summary, no busy window, nothing sent.

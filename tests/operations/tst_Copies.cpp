@@ -27,6 +27,10 @@ FtpServerFixture::Options lateServer(qint64 clockOffset = 0, qint64 throttle = 0
 {
     FtpServerFixture::Options options;
     options.replyDelayMs = 50;
+    // The moment between a look at a name and the rename onto it, widened: the whole server
+    // waits a second on each RNFR, so the other copy's look comes inside it.
+    options.slowCommand = u"RNFR"_s;
+    options.slowSeconds = 1.0;
     options.clockOffsetSeconds = clockOffset;
     options.throttleBytesPerSecond = throttle;
     return options;
@@ -62,7 +66,12 @@ public:
             m_process.waitForReadyRead(200);
         return m_process.readLine().trimmed() == "ready";
     }
-    void go() { m_process.write("go\n"); }
+    // Sent at once: QProcess only writes when it is waited on.
+    void go()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(5000);
+    }
     // What the copy showed, one text per dialog; a copy that failed shows why.
     QStringList finished()
     {
@@ -165,7 +174,8 @@ private slots:
         startWith(lateServer());
         const QString name = u"复习题.doc"_s;
         const QStringList accounts{OperationsRig::Account, second};
-        const QList<QByteArray> bytes{QByteArray(300 * 1024, 'a'), QByteArray(200 * 1024, 'b')};
+        // Of one size, so the two uploads keep step.
+        const QList<QByteArray> bytes{QByteArray(300 * 1024, 'a'), QByteArray(300 * 1024, 'b')};
         QList<QStringList> arguments;
         for (int i = 0; i < 2; ++i) {
             const QString picked = QDir(rig().work.path()).filePath(u"copy%1/"_s.arg(i) + name);

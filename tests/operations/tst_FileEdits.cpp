@@ -7,7 +7,9 @@
 #include "store/FileNameCheck.h"
 #include "store/StoreMessages.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QSqlQuery>
 #include <QFileInfo>
 #include <QTest>
 
@@ -331,6 +333,84 @@ private slots:
         QCOMPARE(rig().files().first().name, oldName);
         QCOMPARE(rig().storedNames(), QStringList{oldName});
         QCOMPARE(readBytes(rig().storedPath(oldName)), oldName.toUtf8());
+    }
+
+    // Another copy of the program holds a name while it acts on it: what touches that name
+    // here waits its turn, and a claim whose copy is gone (expired) holds nothing.
+    void aNameAnotherCopyHolds_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("expired");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QStringList>("stored");
+        const QString busy = Shown::said(u"此文件正在被其他人存储或修改，请稍后再试！"_s);
+        QTest::newRow("delete of a held name")
+            << u"delete"_s << u"plan.doc"_s << false << busy << QStringList{u"plan.doc"_s};
+        QTest::newRow("rename of a held name")
+            << u"rename"_s << u"plan.doc"_s << false << busy << QStringList{u"plan.doc"_s};
+        QTest::newRow("rename onto a held name")
+            << u"rename"_s << u"final.doc"_s << false
+            << Shown::failed(u"修改文件名失败：文件库中已有文件“final.doc”，请换一个文件名！\n"
+                             "文件名没有修改。"_s)
+            << QStringList{u"plan.doc"_s};
+        QTest::newRow("delete past an expired claim")
+            << u"delete"_s << u"plan.doc"_s << true << Shown::said(u"plan.doc删除完成！"_s)
+            << QStringList();
+        QTest::newRow("rename past an expired claim")
+            << u"rename"_s << u"final.doc"_s << true << Shown::said(u"文件名修改完成！"_s)
+            << QStringList{u"final.doc"_s};
+    }
+    void aNameAnotherCopyHolds()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, held);
+        QFETCH(bool, expired);
+        QFETCH(QString, told);
+        QFETCH(QStringList, stored);
+        storeFile(u"plan.doc"_s);
+        select(u"plan.doc"_s);
+        const qint64 expires = expired ? 1000 : QDateTime::currentSecsSinceEpoch() + 3600;
+        QVERIFY(rig().db.exec(u"INSERT INTO name_claims (name, owner, expires) VALUES (?, ?, ?)"_s,
+                              {held, u"another copy"_s, expires}));
+        if (op == u"delete") {
+            rig().prompter.answerMessage(MessageAnswer::Yes);
+            rig().ops->DeleteFile();
+        } else {
+            rig().prompter.answerInput(u"final.doc"_s);
+            rig().ops->RenameFile();
+        }
+        QCOMPARE(Shown::of(rig().prompter).last(), told);
+        QCOMPARE(rig().storedNames(), stored);
+        QCOMPARE(rig().fileNames(), stored);
+        // This copy's own claims are given up when it is done.
+        QSqlQuery q(rig().database());
+        QVERIFY(q.exec(u"SELECT COUNT(*) FROM name_claims WHERE owner <> 'another copy'"_s));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+
+    // A copy of an older program, which holds no claims, renames the file while this one
+    // deletes it: the delete finds no file under the old name and the row changed, so it
+    // changes nothing and says so; a row whose file is gone and which nobody changed goes.
+    void deleteOfAFileRenamedMeanwhile()
+    {
+        storeFile(u"plan.doc"_s);
+        select(u"plan.doc"_s);
+        rig().prompter.answerMessage(MessageAnswer::Yes);
+        rig().window.beforeQuiet = [this](int call) {
+            if (call != 1) // 0 opens the store, 1 removes the file
+                return;
+            QVERIFY(QFile::rename(rig().storedPath(u"plan.doc"_s), rig().storedPath(u"final.doc"_s)));
+            QVERIFY(rig().db.exec(u"UPDATE lbname SET name = 'final.doc'"_s));
+        };
+
+        rig().ops->DeleteFile();
+
+        QCOMPARE(Shown::of(rig().prompter).last(),
+                 Shown::said(u"文件已被修改或删除，请刷新后再试！"_s));
+        QCOMPARE(rig().storedNames(), QStringList{u"final.doc"_s});
+        QCOMPARE(rig().fileNames(), QStringList{u"final.doc"_s});
     }
 
     // Rows stored by older clients may carry names no new file may take. Fetching,

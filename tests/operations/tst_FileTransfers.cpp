@@ -166,6 +166,40 @@ private slots:
         QCOMPARE(digestOf(rig().storedPath(name)), digestOf(path));
     }
 
+    // Another window or teacher deletes the clicked folder, before the store or while the
+    // file travels: nothing is recorded under a folder that is gone, the upload goes again,
+    // and the teacher is told why.
+    void storeIntoAFolderDeletedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("duringTransfer");
+        QTest::addColumn<QStringList>("shown");
+        const QString gone = u"目录“课件”已不存在，文件没有存储！"_s;
+        QTest::newRow("before the store")
+            << false << QStringList{Shown::failed(gone)};
+        QTest::newRow("while the file travels")
+            << true << QStringList{Shown::fileAsked(), u"chosen"_s, Shown::failed(gone)};
+    }
+    void storeIntoAFolderDeletedMeanwhile()
+    {
+        QFETCH(bool, duringTransfer);
+        QFETCH(QStringList, shown);
+        clickLessons();
+        const QString path = rig().localFile(u"lesson.doc"_s, QByteArray(200000, 'x'));
+        rig().prompter.answerFile(path);
+        auto deleteFolder = [this] { QVERIFY(rig().db.exec(u"DELETE FROM fwjj WHERE iad = 7"_s)); };
+        if (duringTransfer)
+            rig().window.afterTransfer = deleteFolder;
+        else
+            deleteFolder();
+
+        rig().ops->StoreFile();
+
+        shown.replaceInStrings(u"chosen"_s, Shown::said(u"您要存储的文件为"_s + path + u"lesson.doc"_s));
+        QCOMPARE(Shown::of(rig().prompter), shown);
+        QVERIFY(rig().files().isEmpty());
+        QCOMPARE(rig().storedNames(), QStringList());
+    }
+
     // The window stays usable during an upload: what the teacher types or clicks
     // meanwhile belongs to the next store, not to the one running.
     void storeKeepsWhatWasChosenWhenItStarted_data()
