@@ -102,6 +102,11 @@ QString saveKitStopped()
     return u"保存失败：办公组件意外停止了，修改已经丢失。服务器上的文件没有改变。"_s;
 }
 
+QString saveNameHeld(const QString &name)
+{
+    return u"保存失败：文档“"_s + name + u"”正在被其他人存储或修改，请稍后再保存。"_s + nothingLost();
+}
+
 QString saveStoreFailed(const QString &name, const QString &reason)
 {
     return u"保存失败：文档“"_s + name + u"”没有写回服务器。"_s + reason + nothingLost();

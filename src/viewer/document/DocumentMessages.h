@@ -23,6 +23,7 @@ QString saveBusy();
 QString ownershipUnknown(const QString &reason);
 QString saveFormatFailed(const QString &name);
 QString saveKitStopped();
+QString saveNameHeld(const QString &name);
 QString saveStoreFailed(const QString &name, const QString &reason);
 
 } // namespace DocumentMessages

@@ -1,6 +1,7 @@
 #include "viewer/document/SaveBack.h"
 
 #include "library/FileTable.h"
+#include "library/NameClaim.h"
 #include "store/FileStore.h"
 #include "viewer/document/DocumentKind.h"
 #include "viewer/document/DocumentMessages.h"
@@ -14,6 +15,16 @@ SaveBack::SaveBack(OfficeKit &kit, const SaveBackTarget &target) : m_kit(kit), m
 
 Status SaveBack::run(const QString &localPath)
 {
+    if (!m_target.connection || m_target.account.isEmpty() || m_target.fileName.isEmpty())
+        return Failure{DocumentMessages::noAccess(), NoAccess};
+    // Held from the owner check to the store's rename: no other window or teacher renames,
+    // deletes or stores onto the file in between, so the save lands on the file it owns.
+    NameClaim claim(*m_target.connection);
+    const Outcome<bool> claimed = claim.takeAll({m_target.fileName});
+    if (!claimed)
+        return Failure{DocumentMessages::ownershipUnknown(claimed.message())};
+    if (!claimed.value())
+        return Failure{DocumentMessages::saveNameHeld(m_target.fileName)};
     if (Status owner = checkOwner(); !owner)
         return owner;
     if (Status local = writeLocal(localPath); !local)
@@ -23,8 +34,6 @@ Status SaveBack::run(const QString &localPath)
 
 Status SaveBack::checkOwner()
 {
-    if (!m_target.connection || m_target.account.isEmpty() || m_target.fileName.isEmpty())
-        return Failure{DocumentMessages::noAccess(), NoAccess};
     const Outcome<bool> owns =
         FileTable(*m_target.connection).ownsOriginal(m_target.account, m_target.fileName);
     if (!owns)

@@ -13,6 +13,7 @@
 #include "viewer/document/DocumentFrame.h"
 #include "viewer/document/DocumentMessages.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ private slots:
     void othersFilesAreRefused_data();
     void othersFilesAreRefused();
     void serverGoneLeavesItsFile();
+    void aNameAnotherCopyHoldsWaits();
 
 private:
     bool openAndType(DocumentFrame &frame, const QString &words);
@@ -206,6 +208,30 @@ void DocumentSaveTest::serverGoneLeavesItsFile()
     QVERIFY(frame.focusWidget());
     QTest::keyClicks(frame.focusWidget(), u"more"_s);
     QTRY_VERIFY(frame.hasUnsavedChanges());
+}
+
+
+// Another copy of the program holds the name (it stores, renames or deletes it right now):
+// the save waits its turn, the server's file stays, the edits stay to save again.
+void DocumentSaveTest::aNameAnotherCopyHoldsWaits()
+{
+    QVERIFY(m_db->insertFile(Account, m_name, u"教案我的资料"_s));
+    QVERIFY(m_db->exec(u"INSERT INTO name_claims (name, owner, expires) VALUES (?, ?, ?)"_s,
+                       {m_name, u"another copy"_s, QDateTime::currentSecsSinceEpoch() + 3600}));
+    const QByteArray before = readBytes(storedPath());
+    DocumentFrame frame;
+    QVERIFY(openAndType(frame, u"Held "_s));
+
+    const Status held = frame.saveBack(target());
+    QVERIFY(!held.ok());
+    QCOMPARE(held.message(), DocumentMessages::saveNameHeld(m_name));
+    QCOMPARE(readBytes(storedPath()), before);
+    QVERIFY(frame.isShowingDocument());
+
+    QVERIFY(m_db->exec(u"DELETE FROM name_claims"_s));
+    const Status saved = frame.saveBack(target());
+    QVERIFY2(saved.ok(), qPrintable(saved.message()));
+    QVERIFY(readBytes(storedPath()) != before);
 }
 
 QTEST_MAIN(DocumentSaveTest)
