@@ -120,6 +120,9 @@ int benchOn(const Target &target, int rounds, TestDatabase &db, QTemporaryDir &w
 {
     db.exec(u"DELETE FROM name"_s);
     db.exec(u"INSERT INTO name (us, password, jb) VALUES ('teacher', '', 5)"_s);
+    // The clicked folder, which a store checks is still there.
+    db.exec(u"DELETE FROM fwjj"_s);
+    db.exec(u"INSERT INTO fwjj (iad, ind, wjj, us) VALUES (7, 0, '课件', 'teacher')"_s);
     Settings settings = db.settings();
     std::unique_ptr<LibraryConnection> connection = db.connect();
     if (!connection->ConnectLibrary())

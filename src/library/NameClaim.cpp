@@ -85,7 +85,19 @@ Status NameClaim::ensureTable()
     SqlStatement create(m_connection, u"CREATE TABLE "_s + Table + u" (name "_s + text +
                                           u" NOT NULL PRIMARY KEY, owner VARCHAR(64) NOT NULL, "
                                           "expires BIGINT NOT NULL)"_s);
-    return create.exec(LibraryMessages::databaseWriteFailed());
+    if (create.exec(LibraryMessages::databaseWriteFailed()))
+        return {};
+    // A login without the right to make tables must not stop every store, rename and
+    // delete: names go unclaimed, as with the copies from before claims, until the
+    // school's administrator makes the table (the README gives it).
+    static bool told = false;
+    if (!told) {
+        qCWarning(lcClaims) << "the database has no" << Table
+                            << "table and refuses to make one: names are not claimed";
+        told = true;
+    }
+    m_unclaimed = true;
+    return {};
 }
 
 Outcome<QSet<QString>> NameClaim::take(const QStringList &names)
@@ -101,6 +113,11 @@ Outcome<QSet<QString>> NameClaim::take(const QStringList &names)
         return connected.failure();
     if (Status table = ensureTable(); !table)
         return table.failure();
+    if (m_unclaimed) {
+        for (const QString &name : std::as_const(wanted))
+            m_held.insert(name);
+        return m_held;
+    }
     releaseLeftovers(m_connection);
     const QString now = clockSql(m_connection);
     const QString until = u"("_s + now + u") + "_s + QString::number(Lifetime);
@@ -183,7 +200,7 @@ Outcome<bool> NameClaim::takeAll(const QStringList &names)
 
 void NameClaim::refresh()
 {
-    if (m_held.isEmpty() || !m_connection.ConnectLibrary())
+    if (m_held.isEmpty() || m_unclaimed || !m_connection.ConnectLibrary())
         return;
     SqlStatement s(m_connection, u"UPDATE "_s + Table + u" SET expires = ("_s +
                                      clockSql(m_connection) + u") + "_s +
@@ -199,6 +216,8 @@ void NameClaim::release()
     if (m_held.isEmpty())
         return;
     m_held.clear();
+    if (m_unclaimed)
+        return;
     // A claim that cannot be given up now goes at the next claim, or expires on its own.
     if (!m_connection.ConnectLibrary() || !deleteClaimsOf(m_connection, m_owner))
         leftovers() << m_owner;

@@ -26,7 +26,9 @@ public:
     NameClaim &operator=(const NameClaim &) = delete;
 
     // Claims the names together; the result holds those this claim now holds (the others
-    // are held by another copy). Fails only when the database cannot tell.
+    // are held by another copy). Fails only when the database cannot tell. On a school's
+    // server that has no claims table and refuses to make one, every name is held at once,
+    // as by the program's copies from before claims (said once in the log).
     Outcome<QSet<QString>> take(const QStringList &names);
     // Claims every name or none: true when all are held.
     Outcome<bool> takeAll(const QStringList &names);
@@ -48,5 +50,6 @@ private:
     LibraryConnection &m_connection;
     QString m_owner;
     QSet<QString> m_held;
+    bool m_unclaimed = false; // held without a row: the server has no claims table
     QTimer m_refresh;
 };
