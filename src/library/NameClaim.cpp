@@ -13,7 +13,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-Q_LOGGING_CATEGORY(lcClaims, "vat.library.claims")
+Q_LOGGING_CATEGORY(lcClaims, "vat.library.claims", QtInfoMsg)
 
 // Rows per insert: well under the bound values any of the databases allows.
 constexpr qsizetype Chunk = 100;
