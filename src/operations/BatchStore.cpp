@@ -94,6 +94,15 @@ int BatchStore::run(const QStringList &localPaths, int startTime)
         if (const Outcome<QSet<QString>> held = claim.take(names); !held)
             stopReason = held.message();
     }
+    // One look at what the store holds instead of one before each file: with the names
+    // claimed, a name free now stays free for this batch among the program's copies (the
+    // store still looks once more right before each rename). A store that cannot list
+    // leaves the look to each file.
+    std::optional<QSet<QString>> present;
+    if (sending && stopReason.isEmpty() && items.size() > 1) {
+        if (Outcome<QSet<QString>> listed = c.offWindow([&c] { return c.store.names(); }))
+            present = std::move(listed.value());
+    }
 
     FileStore &store = c.store;
     qint64 bytesBefore = 0;
@@ -111,9 +120,15 @@ int BatchStore::run(const QStringList &localPaths, int startTime)
         c.window.setBusyStep(OperationMessages::batchStep(summary.storedCount(), items.size(),
                                                          item.name));
         // The exists test and the upload run together, so the cancel button stays for both.
+        if (present && present->contains(item.name)) {
+            summary.notStored(item.name, NameTaken);
+            bytesBefore += item.size;
+            continue;
+        }
+        const bool looked = present.has_value();
         const Status put = c.window.runTransfer(
-            [&store, &item, before = bytesBefore, batchBytes](const TransferControl &control) -> Status {
-                const Outcome<bool> taken = store.exists(item.name);
+            [&store, &item, looked, before = bytesBefore, batchBytes](const TransferControl &control) -> Status {
+                const Outcome<bool> taken = looked ? Outcome<bool>(false) : store.exists(item.name);
                 if (!taken)
                     return taken.failure();
                 if (taken.value())

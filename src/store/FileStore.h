@@ -5,6 +5,7 @@
 #include "base/Outcome.h"
 #include "store/TransferControl.h"
 
+#include <QSet>
 #include <QString>
 
 class FileStore
@@ -20,6 +21,10 @@ public:
 
     // true or false only when the store said so; a store that cannot tell fails.
     virtual Outcome<bool> exists(const QString &name) = 0;
+    // Every name the store holds now, in one look, for a batch that would otherwise look
+    // before each file. A store that cannot list them (or lists an empty folder as an
+    // error, as some servers do) fails, and the caller looks per file.
+    virtual Outcome<QSet<QString>> names() = 0;
     // Stores the local file as `name`; it appears under that name only once complete.
     // A name that is taken when the file is complete is refused (AlreadyExists) and the
     // file there kept; callers still test exists() first, to spare a useless transfer.

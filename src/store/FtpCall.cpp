@@ -231,6 +231,14 @@ qint64 FtpCall::contentLength() const
     return length;
 }
 
+qint64 FtpCall::uploadedBytes() const
+{
+    curl_off_t sent = -1;
+    if (curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK)
+        return -1;
+    return sent;
+}
+
 size_t FtpCall::readBody(char *buffer, size_t size, size_t count, void *self)
 {
     auto *call = static_cast<FtpCall *>(self);

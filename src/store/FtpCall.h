@@ -50,6 +50,8 @@ public:
     long reply() const { return m_lastReply; }
     bool sawReply(long code) const { return m_replies.contains(code); }
     qint64 contentLength() const;
+    // The bytes an upload sent, as libcurl counted them.
+    qint64 uploadedBytes() const;
     bool cancelled() const { return m_cancelled; }
     bool localFailed() const { return m_localFailed; }
     bool nameFound() const { return m_found; }

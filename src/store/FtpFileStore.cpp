@@ -206,6 +206,29 @@ Outcome<bool> FtpFileStore::exists(const QString &name)
     return found;
 }
 
+Outcome<QSet<QString>> FtpFileStore::names()
+{
+    const Outcome<bool> utf8 = serverSpeaksUtf8();
+    if (!utf8)
+        return utf8.failure();
+    Lease connection(*this);
+    FtpCall call(m_config, urlOf({}), connection.get());
+    prepare(call);
+    call.listNames();
+    // A refused listing may leave libcurl out of step with the replies: that connection goes.
+    if (const CURLcode code = call.perform(); code != CURLE_OK)
+        return failureOf(call, code, {});
+    connection.keep();
+    QSet<QString> names;
+    for (const QByteArray &wire : call.names()) {
+        if (utf8.value())
+            names.insert(QString::fromUtf8(wire));
+        else if (const std::optional<QString> name = CodePage::decode(wire, m_config.nameEncoding))
+            names.insert(*name);
+    }
+    return names;
+}
+
 Outcome<bool> FtpFileStore::existsOn(CurlEasy *connection, const QString &name,
                                      const QByteArray &wire)
 {

@@ -116,6 +116,11 @@ Outcome<bool> FtpFileStore::sendChecked(CurlEasy &connection, QFile &source,
             return storeFailure(StoreError::Refused, StoreMessages::refused(name));
         return failureOf(upload, code, name);
     }
+    // A whole upload is proven by its own end: libcurl refuses one that sent other than the
+    // announced size, and the server's 226 says it kept every byte. A continued one is
+    // asked, since its first bytes went in another session.
+    if (offset == 0 && upload.uploadedBytes() == size)
+        return true;
     FtpCall stored(m_config, urlOf(part), &connection);
     prepare(stored);
     stored.probeOnly();

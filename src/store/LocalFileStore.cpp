@@ -155,6 +155,18 @@ QString LocalFileStore::pathOf(const QString &name) const
     return QDir(m_folder).filePath(name);
 }
 
+Outcome<QSet<QString>> LocalFileStore::names()
+{
+    if (auto folder = checkFolder(); !folder)
+        return folder.failure();
+    // Every entry counts as taken, as exists() counts it: hidden ones and dangling links too.
+    QSet<QString> names;
+    for (const QString &entry : QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot))
+        names.insert(entry);
+    return names;
+}
+
 Outcome<bool> LocalFileStore::exists(const QString &name)
 {
     if (auto plain = FileNameCheck::plainName(name); !plain)

@@ -20,6 +20,7 @@ public:
     void close() override {}
 
     Outcome<bool> exists(const QString &name) override;
+    Outcome<QSet<QString>> names() override;
     Status get(const QString &name, const QString &localPath,
                const TransferControl &control) override;
     Status remove(const QString &name) override;

@@ -72,6 +72,8 @@ private slots:
     void getReplacesAnEarlierLocalFile();
     void exists_data();
     void exists();
+    void namesListsEveryStoredFile_data();
+    void namesListsEveryStoredFile();
     void remove_data();
     void remove();
     void rename_data();
@@ -183,6 +185,24 @@ void StoreBehaviourTest::exists()
     const Outcome<bool> found = m_store->exists(name);
     QVERIFY2(found.ok(), qPrintable(found.message()));
     QCOMPARE(found.value(), expected);
+}
+
+void StoreBehaviourTest::namesListsEveryStoredFile_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("empty store") << QStringList{};
+    QTest::newRow("names a batch meets")
+        << QStringList{u"a.txt"_s, u"a.txt.bak"_s, u"数学 课件.ppt"_s, u"#1?.txt"_s, longName()};
+}
+
+// What a batch looks at once instead of asking exists() before each file.
+void StoreBehaviourTest::namesListsEveryStoredFile()
+{
+    QFETCH(QStringList, stored);
+    seed(stored);
+    const Outcome<QSet<QString>> names = m_store->names();
+    QVERIFY2(names.ok(), qPrintable(names.message()));
+    QCOMPARE(names.value(), QSet<QString>(stored.begin(), stored.end()));
 }
 
 void StoreBehaviourTest::remove_data()
