@@ -8,6 +8,8 @@
 
 #include <mpv/client.h>
 
+#include <QMetaObject>
+
 #include <cmath>
 #include <cstring>
 
@@ -204,11 +206,17 @@ void MediaEngine::handleProperty(quint64 code, const mpv_event_property &propert
         }
         break;
     case VideoWidth:
-        m_videoSize.setWidth(int(number()));
+    case VideoHeight: {
+        const bool known = !m_videoSize.isEmpty();
+        if (code == VideoWidth)
+            m_videoSize.setWidth(int(number()));
+        else
+            m_videoSize.setHeight(int(number()));
+        // a picture the core offered before its size was known waits to be drawn
+        if (!known && !m_videoSize.isEmpty() && !m_renderPosted.exchange(true))
+            QMetaObject::invokeMethod(this, &MediaEngine::renderFrame, Qt::QueuedConnection);
         break;
-    case VideoHeight:
-        m_videoSize.setHeight(int(number()));
-        break;
+    }
     case FileSize:
         m_fileSize = present ? qint64(number()) : 0;
         break;

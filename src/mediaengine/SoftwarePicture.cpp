@@ -24,10 +24,12 @@ QImage alignedImage(QSize size)
 
 bool SoftwarePicture::draw(mpv_render_context *render, QSize videoSize)
 {
+    if (!videoSize.isValid() || videoSize.isEmpty())
+        return false;
     const uint64_t flags = mpv_render_context_update(render);
     if (!(flags & MPV_RENDER_UPDATE_FRAME))
         return false;
-    QSize size = videoSize.isValid() && !videoSize.isEmpty() ? videoSize : QSize(320, 240);
+    QSize size = videoSize;
     if (size.width() > widestPicture)
         size = QSize(widestPicture, qMax(1, int(qint64(size.height()) * widestPicture / size.width())));
     // a picture still held elsewhere (on screen, in a texture being made) is left alone

@@ -12,8 +12,9 @@ struct mpv_render_context;
 class SoftwarePicture
 {
 public:
-    // Draws the core's next picture at the video's size (320x240 while that is not known);
-    // false when there was none or it could not be drawn.
+    // Draws the core's next picture at the video's size; false when there was none, it could
+    // not be drawn, or the size is not known yet (the picture then waits in the core: drawn at
+    // a guessed size it would show the video letterboxed inside the guess's shape).
     bool draw(mpv_render_context *render, QSize videoSize);
     // Trades the picture just drawn for the one shown so far, which the next draw reuses when
     // nothing else holds it.

@@ -150,7 +150,11 @@ void TestReelpaneControl::startsWithItsDefaults()
     // the movie heard the start-up requests
     QCOMPARE(movieObject(u"audio"_s)->property("volume").toFloat(), 0.8f);
     QCOMPARE(movieObject(u"reelcore"_s)->property("bufferTime").toDouble(), 0.1);
-    QCOMPARE(movieObject(u"videoDisplay"_s)->property("width").toDouble(), 240.0);
+    // its video display is the whole stage, which spans the control
+    QCOMPARE(movieObject(u"reelcore"_s)->property("dimsWidth").toDouble(), 240.0);
+    QCOMPARE(movieObject(u"reelcore"_s)->property("dimsHeight").toDouble(), 200.0);
+    QCOMPARE(movieObject(u"videoDisplay"_s)->property("width").toDouble(), 400.0);
+    QCOMPARE(movieObject(u"videoDisplay"_s)->property("height").toDouble(), 200.0);
     QVERIFY(!m_control->findChild<QTimer *>(u"Timer1"_s)->isActive());
 }
 

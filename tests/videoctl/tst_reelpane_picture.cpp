@@ -1,5 +1,6 @@
 // The picture a teacher sees in the control, measured on the default (OpenGL) Quick backend
-// under Xvfb: a video keeps its shape in the window and in full screen, with bars in the
+// under Xvfb: a video keeps its shape in the window and in full screen, drawn as large as its
+// display (the control, the screen, or the share of them setDims gives) allows, with bars in the
 // control's background colour; the last picture stays after the end; switching full screen neither asks the server again nor
 // stops the clock.
 //
@@ -112,22 +113,34 @@ Reelpane *TestReelpanePicture::showControl(QWidget &host, QSize size)
 void TestReelpanePicture::keepsTheVideoShape_data()
 {
     QTest::addColumn<QString>("clip");
+    QTest::addColumn<QSize>("clipSize");
     QTest::addColumn<bool>("fullScreen");
+    // the video display in stage pixels (240 x 200 the whole stage); empty: as the movie sets it
+    QTest::addColumn<QSize>("dims");
     for (const bool full : {false, true}) {
         const char *where = full ? "full screen" : "window";
-        QTest::addRow("16:9, %s", where) << u"wide.flv"_s << full;
-        QTest::addRow("4:3, %s", where) << u"four-three.flv"_s << full;
-        QTest::addRow("portrait, %s", where) << u"portrait.flv"_s << full;
+        QTest::addRow("16:9, %s", where) << u"wide.flv"_s << QSize(640, 360) << full << QSize();
+        QTest::addRow("4:3, %s", where) << u"four-three.flv"_s << QSize(480, 360) << full << QSize();
+        QTest::addRow("portrait, %s", where) << u"portrait.flv"_s << QSize(360, 640) << full << QSize();
     }
+    QTest::addRow("16:9, window, display on the left half")
+        << u"wide.flv"_s << QSize(640, 360) << false << QSize(120, 200);
+    QTest::addRow("4:3, full screen, display on the upper half")
+        << u"four-three.flv"_s << QSize(480, 360) << true << QSize(240, 100);
 }
 
 void TestReelpanePicture::keepsTheVideoShape()
 {
     QFETCH(QString, clip);
+    QFETCH(QSize, clipSize);
     QFETCH(bool, fullScreen);
+    QFETCH(QSize, dims);
     QWidget host;
-    Reelpane *control = showControl(host, QSize(480, 400));
+    // wider than the stage's 6:5, as the viewer's place is
+    Reelpane *control = showControl(host, QSize(640, 400));
     QVERIFY(control);
+    if (!dims.isEmpty())
+        control->InvokePlayer(u"setDims"_s, {dims.width(), dims.height()});
     control->PlayMovie(m_media.url(clip).toString());
     QTRY_VERIFY_WITH_TIMEOUT(control->CurrentTime() > 0.5f, 15000);
     QWidget *shown = control;
@@ -136,6 +149,12 @@ void TestReelpanePicture::keepsTheVideoShape()
         QVERIFY(QTest::qWaitForWindowExposed(control->fullScreenWindow()));
         shown = control->fullScreenWindow();
     }
+    // the stage spans the control, or the whole screen; the display is its share of it
+    const QSize player = fullScreen ? control->screen()->geometry().size() : control->size();
+    const QSize stageShare = dims.isEmpty() ? QSize(240, 200) : dims;
+    const QRect display(0, 0, player.width() * stageShare.width() / 240,
+                        player.height() * stageShare.height() / 200);
+    const QRect expected = fittedIn(clipSize, display);
 
     const QRect box = waitForDisc([shown] { return grabPicture(shown); }, 10000);
     QVERIFY2(box.isValid(), "the disc was never shown");
@@ -144,8 +163,18 @@ void TestReelpanePicture::keepsTheVideoShape()
           box.height(), ratio);
     QVERIFY2(qAbs(ratio - 1.0) <= 0.02, qPrintable(u"width / height of the disc: %1 (%2 x %3)"_s
                                                        .arg(ratio).arg(box.width()).arg(box.height())));
-    // whatever the video does not cover is the control's background
+    // as large as the display allows: it spans the display's width or its height
     const QImage image = grabPicture(shown);
+    const QRect picture = pictureBox(image);
+    qInfo("%s: the picture spans %d,%d to %d,%d; expected %d,%d to %d,%d", QTest::currentDataTag(),
+          picture.left(), picture.top(), picture.right(), picture.bottom(), expected.left(),
+          expected.top(), expected.right(), expected.bottom());
+    QVERIFY2(sameBox(picture, expected, 3),
+             qPrintable(u"the picture spans %1,%2 to %3,%4, not %5,%6 to %7,%8"_s
+                            .arg(picture.left()).arg(picture.top()).arg(picture.right())
+                            .arg(picture.bottom()).arg(expected.left()).arg(expected.top())
+                            .arg(expected.right()).arg(expected.bottom())));
+    // whatever the video does not cover is the control's background
     const QColor back = OleColor::toQColor(BackColour);
     QVERIFY2(near(image.pixelColor(2, 2), back), qPrintable(image.pixelColor(2, 2).name()));
     QVERIFY2(near(image.pixelColor(image.width() - 3, image.height() - 3), back),

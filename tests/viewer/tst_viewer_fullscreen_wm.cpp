@@ -1,5 +1,6 @@
 // Full screen under a real window manager (openbox, started by this test on its Xvfb display),
-// as a teacher has it: the first full-screen frame is the whole picture, and a full-screen
+// as a teacher has it: the first full-screen frame is the whole picture, as large as the screen
+// allows (and in the viewer as large as the control's area allows), and a full-screen
 // window closed by the manager (Alt+F4, or a task bar's close) brings the picture back to the
 // viewer as Esc does, after which the bar's button goes full screen again. For the video
 // control and the media player alike.
@@ -47,24 +48,24 @@ QImage withoutLogo(QWidget *shown, QImage image)
     return image;
 }
 
-// The disc's height when the clip fills the screen: the media player fits the video to the
-// screen; the control fits its stage (240 x 200) to the screen and the video to the stage.
-int wholeDisc(QSize screen, bool control)
+// The disc's height when a clip of that size fills the screen as far as its shape allows.
+int wholeDisc(QSize screen, QSize clip)
 {
-    QSize area = screen;
-    if (control) {
-        area = QSize(240, 200);
-        area.scale(screen, Qt::KeepAspectRatio);
-    }
-    QSize video = ClipSize;
-    video.scale(area, Qt::KeepAspectRatio);
+    const QRect video = fittedIn(clip, QRect(QPoint(0, 0), screen));
     return qRound(0.8 * std::min(video.width(), video.height()));
+}
+
+QString spans(QRect box)
+{
+    return u"%1,%2 to %3,%4"_s.arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
 }
 
 bool isWhole(const QImage &frame, int whole)
 {
     const QRect box = discBox(frame);
-    return box.isValid() && qAbs(box.height() - whole) <= 4 && qAbs(box.width() - whole) <= 4
+    // the disc's soft edge, enlarged, takes a pixel or two a side
+    const int slack = std::max(4, whole / 50);
+    return box.isValid() && qAbs(box.height() - whole) <= slack && qAbs(box.width() - whole) <= slack
         && isDisc(frame.pixelColor(box.center()));
 }
 
@@ -111,8 +112,9 @@ void TestViewerFullScreenWm::initTestCase()
     QVERIFY(m_private->ok());
     const QString problem = m_server.start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    for (const QString &name : {u"课.flv"_s, u"课.mp4"_s}) {
-        const QString made = TestMedia::circle(m_server.folder(), name, ClipSize, 30);
+    for (const auto &[name, size] : {std::pair{u"课.flv"_s, ClipSize}, std::pair{u"课.mp4"_s, ClipSize},
+                                     std::pair{u"四比三.flv"_s, QSize(480, 360)}}) {
+        const QString made = TestMedia::circle(m_server.folder(), name, size, 30);
         QVERIFY2(made.isEmpty(), qPrintable(made));
     }
     m_settings.UploadBaseUrl = m_server.uploadBaseUrl();
@@ -149,16 +151,27 @@ QWidget *TestViewerFullScreenWm::screenWindow(bool control)
 void TestViewerFullScreenWm::firstFrameIsWhole_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("video control") << u"课.flv"_s;
+    QTest::addColumn<QSize>("clip");
+    QTest::newRow("video control, 16:9") << u"课.flv"_s << ClipSize;
+    QTest::newRow("video control, 4:3") << u"四比三.flv"_s << QSize(480, 360);
 }
 
 void TestViewerFullScreenWm::firstFrameIsWhole()
 {
     QFETCH(QString, name);
+    QFETCH(QSize, clip);
     const bool control = name.endsWith(u".flv"_s);
     Playing p = open(name);
     QVERIFY2(p.fo, "the viewer never showed the clip");
-    const int whole = wholeDisc(p.fo->screen()->geometry().size(), control);
+    // in the viewer the picture fills the control's area as far as its shape allows
+    const QWidget *area = p.fo->reelpane()->control();
+    QVERIFY(area);
+    const QRect inWindow = pictureBox(withoutLogo(p.place, p.place->grab().toImage()));
+    const QRect windowExpected = fittedIn(clip, QRect(area->mapTo(p.place, QPoint(0, 0)), area->size()));
+    QVERIFY2(sameBox(inWindow, windowExpected, 3),
+             qPrintable(u"in the viewer the picture spans %1, not %2"_s.arg(spans(inWindow), spans(windowExpected))));
+    const QSize screen = p.fo->screen()->geometry().size();
+    const int whole = wholeDisc(screen, clip);
     ShownFrames shown([control] { return screenWindow(control); }, 20, withoutLogo);
     const std::vector<QImage> &frames = shown.frames();
     p.fullScreen->click();
@@ -177,6 +190,17 @@ void TestViewerFullScreenWm::firstFrameIsWhole()
              qPrintable(u"frame %1 is %2 x %3"_s.arg(index).arg(frame.width()).arg(frame.height())));
     QVERIFY2(isWhole(frame, whole), qPrintable(u"frame %1 shows %2; the whole picture, a disc of %3"_s
                                                    .arg(index).arg(describe(frame)).arg(whole)));
+    // as large as the screen allows: a 16:9 clip spans the whole width, a 4:3 one the height;
+    // judged above the bar's place, where the bar lies over the picture while the mouse moves
+    const QWidget *barWindow = p.fullScreen->window();
+    QVERIFY(barWindow != p.fo.get());
+    const int barTop = barWindow->geometry().top();
+    QVERIFY2(barTop > screen.height() / 2, qPrintable(QString::number(barTop)));
+    const QRect onScreen = pictureBox(frame.copy(0, 0, frame.width(), barTop));
+    QRect screenExpected = fittedIn(clip, QRect(QPoint(0, 0), screen));
+    screenExpected.setBottom(std::min(screenExpected.bottom(), barTop - 1));
+    QVERIFY2(sameBox(onScreen, screenExpected, 3),
+             qPrintable(u"frame %1: the picture spans %2, not %3"_s.arg(index).arg(spans(onScreen), spans(screenExpected))));
 }
 
 void TestViewerFullScreenWm::closedByTheWindowManager_data()
@@ -196,7 +220,7 @@ void TestViewerFullScreenWm::closedByTheWindowManager()
     const bool control = name.endsWith(u".flv"_s);
     Playing p = open(name);
     QVERIFY2(p.fo, "the viewer never showed the clip");
-    const int whole = wholeDisc(p.fo->screen()->geometry().size(), control);
+    const int whole = wholeDisc(p.fo->screen()->geometry().size(), ClipSize);
     const auto wholeOnScreen = [&] {
         QWidget *w = screenWindow(control);
         return w && isWhole(withoutLogo(w, w->screen()->grabWindow(w->winId()).toImage()), whole);

@@ -29,13 +29,14 @@ Rectangle {
         reelcore.restoreState(state)
     }
 
+    // The stage (240 x 200 in the movie's own pixels) spans the whole player, in the control
+    // or on the screen: the video keeps its own shape inside its display, so a stage fitted
+    // with its shape kept would only add bars around the video's own.
     Item {
         id: stage
-        width: 240
-        height: 200
-        anchors.centerIn: parent
-        // show all of the stage, centred, aspect kept
-        scale: Math.min(root.width / width, root.height / height)
+        readonly property real designWidth: 240
+        readonly property real designHeight: 200
+        anchors.fill: parent
 
         Item {
             id: reelcore
@@ -54,11 +55,15 @@ Rectangle {
             // how far into the stream this movie has got, in bytes; it never goes back
             property real fetchedBytes: 0
 
+            // the video display's size in stage pixels, as setDims gives it
+            property real dimsWidth: 160
+            property real dimsHeight: 120
+
             EngineVideo {
                 id: videoDisplay
                 objectName: "videoDisplay"
-                width: 160
-                height: 120
+                width: reelcore.dimsWidth * stage.width / stage.designWidth
+                height: reelcore.dimsHeight * stage.height / stage.designHeight
                 engine: ns
             }
             Item { id: videoBg; objectName: "videoBg"; anchors.fill: videoDisplay }
@@ -146,6 +151,7 @@ Rectangle {
                 const position = restoring && pendingPosition >= 0 ? pendingPosition : ns.position
                 return { source: ns.source.toString(), position: position, playstate: playstate,
                          volume: audio.volume, bufferTime: bufferTime, totalTime: totalTime,
+                         dimsWidth: dimsWidth, dimsHeight: dimsHeight,
                          started: started, bytesTotal: probe.bytesTotal, bytesLoaded: loadedBytes() }
             }
 
@@ -155,6 +161,7 @@ Rectangle {
                 audio.volume = state.volume
                 bufferTime = state.bufferTime
                 totalTime = state.totalTime
+                setDims(state.dimsWidth, state.dimsHeight)
                 if (state.source === "" || state.playstate === "")
                     return
                 playstate = state.playstate
@@ -221,8 +228,8 @@ Rectangle {
             }
 
             function setDims(w, h) {
-                videoDisplay.width = Number(w)
-                videoDisplay.height = Number(h)
+                dimsWidth = Number(w)
+                dimsHeight = Number(h)
             }
 
             // A local file is all there once opened. A web stream counts the share of it the
@@ -269,7 +276,7 @@ Rectangle {
                 root.addCallback("getinfo", getinfo)
                 root.addCallback("SetBufferTime", setBufferTime)
                 root.addCallback("setDims", setDims)
-                setDims(stage.width, stage.height)
+                setDims(stage.designWidth, stage.designHeight)
             }
         }
     }
