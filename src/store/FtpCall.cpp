@@ -197,6 +197,15 @@ void FtpCall::addCommand(const QByteArray &command)
     set(CURLOPT_QUOTE, m_commands.get());
 }
 
+void FtpCall::tellUtf8()
+{
+    if (m_connection && m_connection->utf8Told() && m_connection->stillOpen())
+        return;
+    // The star lets a server that needs no telling refuse it harmlessly.
+    addCommand("*OPTS UTF8 ON");
+    m_toldUtf8 = true;
+}
+
 void FtpCall::addAfterCommand(const QByteArray &command)
 {
     if (!m_afterCommands.append(command))
@@ -216,6 +225,12 @@ CURLcode FtpCall::perform()
         if (curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
             socket = CURL_SOCKET_BAD;
         m_connection->noteSocket(socket);
+        // A connection made by this call knows only what this call told it.
+        long connects = 0;
+        if (curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connects) != CURLE_OK)
+            connects = 1;
+        if (connects > 0 || m_toldUtf8)
+            m_connection->setUtf8Told(m_toldUtf8 && socket != CURL_SOCKET_BAD);
     }
     if (!m_listingTail.isEmpty())
         matchLine(std::exchange(m_listingTail, {}));

@@ -43,6 +43,9 @@ public:
     // Asks the modification time of the URL's file (MDTM) along with its size.
     void askModificationTime();
     void addCommand(const QByteArray &command);      // before the transfer
+    // "OPTS UTF8 ON" before the call's commands, once per connection: a kept connection
+    // that was told and is still open is not told again.
+    void tellUtf8();
     void addAfterCommand(const QByteArray &command); // after a successful transfer
 
     CURLcode perform();
@@ -102,5 +105,6 @@ private:
     bool m_found = false;
     bool m_collect = false;
     bool m_rawLines = false;
+    bool m_toldUtf8 = false;
     QList<QByteArray> m_names;
 };

@@ -175,10 +175,9 @@ Outcome<QByteArray> FtpFileStore::wireName(const QString &name)
 void FtpFileStore::prepare(FtpCall &call) const
 {
     const std::lock_guard lock(m_mutex);
-    // Servers that speak UTF-8 may still wait for this before they read names so;
-    // the star lets a server that needs no telling refuse it harmlessly.
+    // Servers that speak UTF-8 may still wait for this before they read names so.
     if (m_utf8.value_or(false))
-        call.addCommand("*OPTS UTF8 ON");
+        call.tellUtf8();
     if (m_passiveForTls)
         call.usePassive();
 }

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,7 @@ private slots:
     void refusedDeleteIsNotAGoneFile();
     void proxyVariablesAreNotUsed_data();
     void proxyVariablesAreNotUsed();
+    void utf8IsToldOncePerConnection();
     void namesInTheServersCodePage_data();
     void namesInTheServersCodePage();
     void nameEncodingSetting_data();
@@ -181,6 +183,50 @@ void FtpServerQuirksTest::namesInTheServersCodePage_data()
 
 // The files of the school's other clients are found, fetched, renamed and deleted under
 // their names, and a stored file carries its name as those clients read it.
+// "OPTS UTF8 ON" costs a round trip: a kept connection is told once, and a connection made
+// again (the server restarted under the kept one) is told before it carries a name.
+void FtpServerQuirksTest::utf8IsToldOncePerConnection()
+{
+    FtpServerFixture server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    FtpFileStore store(configFor(server));
+    QVERIFY(store.open().ok());
+    const QString source = workPath(u"plan.doc"_s);
+    QVERIFY(writeBytes(source, "plan"));
+    for (int i = 0; i < 6; ++i) {
+        if (i == 3) {
+            // The kept connection dies; the next call, a look at a name, connects anew.
+            QVERIFY(server.restart());
+            const Outcome<bool> there = store.exists(u"第3课 教案.doc"_s);
+            QVERIFY2(there.ok() && !there.value(), qPrintable(there.message()));
+        }
+        const Status put = store.put(source, u"第%1课 教案.doc"_s.arg(i), {});
+        QVERIFY2(put.ok(), qPrintable(put.message()));
+    }
+    store.close();
+
+    // Per session (the client's address and port): the commands it sent, in order.
+    QMap<QString, QStringList> sessions;
+    static const QRegularExpression sent(u"(\\S+:\\d+)-\\[[^\\]]*\\] <- (.*)$"_s);
+    for (const QString &line : server.commandLog().split(u'\n')) {
+        if (const QRegularExpressionMatch m = sent.match(line); m.hasMatch())
+            sessions[m.captured(1)] << m.captured(2);
+    }
+    int withNames = 0;
+    for (const QStringList &commands : std::as_const(sessions)) {
+        const qsizetype told = commands.indexOf(u"OPTS UTF8 ON"_s);
+        QVERIFY2(commands.count(u"OPTS UTF8 ON"_s) <= 1, qPrintable(commands.join(u", ")));
+        for (qsizetype i = 0; i < commands.size(); ++i) {
+            if (!commands[i].contains(u"教案"_s))
+                continue;
+            ++withNames;
+            QVERIFY2(told >= 0 && told < i, qPrintable(commands.join(u", ")));
+        }
+    }
+    QVERIFY(withNames >= 12); // each put looks and renames
+    QCOMPARE(entriesOf(server.root()).size(), 6);
+}
+
 void FtpServerQuirksTest::namesInTheServersCodePage()
 {
     QFETCH(QString, serverEncoding);
