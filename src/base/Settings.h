@@ -35,6 +35,8 @@ struct Settings
     // The file store.
     int FtpPort = 21;
     bool FtpPassive = false;
+    // Logged-in connections a batch stores over at once; 1 stores one file at a time.
+    int FtpConnections = 3;
     // FtpTls; an old settings file's FtpRequireTls=true reads as Required.
     FtpTlsMode FtpTls = FtpTlsMode::WhenOffered;
     QString FtpCaFile; // empty: the system's certificate authorities

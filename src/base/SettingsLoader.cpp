@@ -196,9 +196,11 @@ Outcome<Settings> SettingsLoader::load(const SettingsSources &sources)
     auto timeout = readInt(ini, u"DatabaseConnectTimeout"_s, st.DatabaseConnectTimeout, 1, 600);
     auto ftpPort = readInt(ini, u"FtpPort"_s, 21, 1, 65535);
     auto passive = readBool(ini, u"FtpPassive"_s, false);
+    auto connections = readInt(ini, u"FtpConnections"_s, st.FtpConnections, 1, 8);
     auto tls = readTls(ini);
     for (const Failure *f : {port ? nullptr : &port.failure(), timeout ? nullptr : &timeout.failure(),
                              ftpPort ? nullptr : &ftpPort.failure(),
+                             connections ? nullptr : &connections.failure(),
                              passive ? nullptr : &passive.failure(), tls ? nullptr : &tls.failure()})
         if (f)
             return *f;
@@ -206,6 +208,7 @@ Outcome<Settings> SettingsLoader::load(const SettingsSources &sources)
     st.DatabaseConnectTimeout = timeout.value();
     st.FtpPort = ftpPort.value();
     st.FtpPassive = passive.value();
+    st.FtpConnections = connections.value();
     st.FtpTls = tls.value();
 
     const QString driver = ini.value(u"DatabaseDriver"_s).toUpper();

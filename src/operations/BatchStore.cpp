@@ -4,7 +4,9 @@
 #include "base/Settings.h"
 #include "library/FileRecordBuilder.h"
 #include "library/FileTable.h"
+#include "library/LibraryTransaction.h"
 #include "library/NameClaim.h"
+#include "operations/BatchLanes.h"
 #include "operations/BatchSummary.h"
 #include "operations/MainWindowPort.h"
 #include "operations/OperationContext.h"
@@ -14,12 +16,17 @@
 #include "store/StoreError.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString NameTaken = u"此文件已存在，请您换名后存储！"_s;
 const QString NoFile = u"没有可以传送的文件!"_s;
+// A group of a batch: this many files at most, and past this many bytes no file more
+// than one per lane, so a record never waits long for its group.
+constexpr qsizetype GroupFiles = 20;
+constexpr qint64 GroupBytes = 64 * 1024 * 1024;
 
 struct Item
 {
@@ -45,6 +52,62 @@ bool endsTheBatch(StoreError kind)
     }
 }
 } // namespace
+
+QHash<qsizetype, QString> BatchStore::recordGroup(const QList<BatchLanes::File> &group,
+                                                  QString &stopReason)
+{
+    OperationContext &c = m_context;
+    QList<qsizetype> uploaded;
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        if (group.at(i).tried && group.at(i).result)
+            uploaded << i;
+    }
+    if (uploaded.isEmpty())
+        return {};
+    // Each record only after its upload, and the group's in one transaction: the commits
+    // of a batch cost a group's, not a file's.
+    bool folderGone = false;
+    Status written;
+    {
+        LibraryTransaction transaction(c.connection);
+        written = transaction.begun();
+        FileTable files(c.connection);
+        for (qsizetype i : std::as_const(uploaded)) {
+            if (!written)
+                break;
+            const BatchLanes::File &file = group.at(i);
+            const FileRecord record = FileRecordBuilder::build(
+                file.name, file.size,
+                StoreTarget{c.settings.AccountName, c.settings.ServerUploadPath,
+                            m_target.folderName, m_target.nodePath, m_target.note,
+                            c.clock.today()});
+            const Outcome<int> row = files.insert(record, m_target.folderIad);
+            if (!row)
+                written = row.failure();
+            else if (row.value() < 1)
+                folderGone = true;
+            if (folderGone)
+                written = Failure{OperationMessages::storeFolderGone(m_target.folderText), 0};
+        }
+        if (written)
+            written = transaction.commit();
+    }
+    if (written)
+        return {};
+    // No record without its file: the group's uploads go again.
+    QHash<qsizetype, QString> reasons;
+    for (qsizetype i : std::as_const(uploaded)) {
+        const QString name = group.at(i).name;
+        const Status removed = c.offWindow([&c, &name] { return c.store.remove(name); });
+        reasons.insert(i, OperationMessages::storeNotRecorded(
+                              folderGone ? QString() : written.message(), m_target.folderText,
+                              removed ? QString() : removed.message()));
+    }
+    // With the folder gone, no later file could be recorded either.
+    if (folderGone)
+        stopReason = OperationMessages::storeFolderGone(m_target.folderText);
+    return reasons;
+}
 
 int BatchStore::run(const QStringList &localPaths, int startTime)
 {
@@ -104,75 +167,80 @@ int BatchStore::run(const QStringList &localPaths, int startTime)
             present = std::move(listed.value());
     }
 
-    FileStore &store = c.store;
+    BatchLanes lanes(c.store, c.store.transferLanes(),
+                     [](const Failure &failure) { return endsTheBatch(storeErrorOf(failure)); });
     qint64 bytesBefore = 0;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const Item &item = items.at(i);
+    qsizetype at = 0;
+    while (at < items.size()) {
         if (!stopReason.isEmpty()) {
-            summary.notStored(item.name, stopReason);
+            summary.notStored(items.at(at++).name, stopReason);
             continue;
         }
-        if (!claim.holds(item.name)) {
-            summary.notStored(item.name, NameTaken);
-            bytesBefore += item.size;
-            continue;
+        // The next group: its files travel over the lanes together and are recorded in one
+        // transaction. A name another copy holds, or the store already has, is taken at once.
+        const qsizetype first = at;
+        QList<BatchLanes::File> group;
+        QHash<qsizetype, qsizetype> inGroup; // item -> its place in the group
+        qint64 groupBytes = 0;
+        while (at < items.size() &&
+               (group.size() < lanes.lanes() ||
+                (group.size() < GroupFiles && groupBytes < GroupBytes))) {
+            const Item &item = items.at(at);
+            if (claim.holds(item.name) && !(present && present->contains(item.name))) {
+                inGroup.insert(at, group.size());
+                group.append({item.path, item.name, item.size, !present.has_value(), false, {}});
+                groupBytes += item.size;
+            }
+            ++at;
         }
-        c.window.setBusyStep(OperationMessages::batchStep(summary.storedCount(), items.size(),
-                                                         item.name));
-        // The exists test and the upload run together, so the cancel button stays for both.
-        if (present && present->contains(item.name)) {
-            summary.notStored(item.name, NameTaken);
-            bytesBefore += item.size;
-            continue;
-        }
-        const bool looked = present.has_value();
-        const Status put = c.window.runTransfer(
-            [&store, &item, looked, before = bytesBefore, batchBytes](const TransferControl &control) -> Status {
-                const Outcome<bool> taken = looked ? Outcome<bool>(false) : store.exists(item.name);
-                if (!taken)
-                    return taken.failure();
-                if (taken.value())
-                    return storeFailure(StoreError::AlreadyExists, NameTaken);
-                TransferControl file;
-                file.cancel = control.cancel;
-                file.progress = [&control, before, batchBytes](qint64 done, qint64) {
-                    control.report(before + done, batchBytes);
-                };
-                return store.put(item.path, item.name, file);
+        if (!group.isEmpty()) {
+            c.window.setBusyStep(OperationMessages::batchStep(summary.storedCount(), items.size(),
+                                                             group.first().name));
+            (void)c.window.runTransfer([&](const TransferControl &control) {
+                lanes.run(group, control, bytesBefore, batchBytes);
+                return Status{};
             });
-        bytesBefore += item.size;
-        if (!put) {
-            const StoreError kind = storeErrorOf(put.failure());
-            if (kind == StoreError::Cancelled) {
-                // The store removed the file's temporary; nothing of it is left.
-                stopReason = OperationMessages::batchCancelled();
-                summary.notStored(item.name, stopReason);
+        }
+        for (qsizetype i = first; i < at; ++i)
+            bytesBefore += items.at(i).size;
+        const QHash<qsizetype, QString> unrecorded = recordGroup(group, stopReason);
+
+        // What the group did, told in the order the files were picked.
+        QString groupStop;
+        for (const BatchLanes::File &file : std::as_const(group)) {
+            if (!file.tried || file.result)
+                continue;
+            const StoreError kind = storeErrorOf(file.result.failure());
+            if (kind == StoreError::Cancelled)
+                groupStop = OperationMessages::batchCancelled();
+            else if (endsTheBatch(kind) && groupStop.isEmpty())
+                groupStop = OperationMessages::batchStopped(file.result.message());
+        }
+        for (qsizetype i = first; i < at; ++i) {
+            const auto place = inGroup.constFind(i);
+            if (place == inGroup.cend()) {
+                summary.notStored(items.at(i).name, NameTaken);
                 continue;
             }
-            summary.notStored(item.name, kind == StoreError::AlreadyExists ? NameTaken : put.message());
-            if (endsTheBatch(kind))
-                stopReason = OperationMessages::batchStopped(put.message());
-            continue;
+            const BatchLanes::File &file = group.at(*place);
+            if (!file.tried) {
+                summary.notStored(file.name, groupStop);
+            } else if (!file.result) {
+                const StoreError kind = storeErrorOf(file.result.failure());
+                // A cancelled file's temporary was removed by the store; nothing of it is left.
+                summary.notStored(file.name, kind == StoreError::Cancelled
+                                                 ? OperationMessages::batchCancelled()
+                                             : kind == StoreError::AlreadyExists
+                                                 ? NameTaken
+                                                 : file.result.message());
+            } else if (unrecorded.contains(*place)) {
+                summary.notStored(file.name, unrecorded.value(*place));
+            } else {
+                summary.stored();
+            }
         }
-
-        const FileRecord record = FileRecordBuilder::build(
-            item.name, item.size,
-            StoreTarget{c.settings.AccountName, c.settings.ServerUploadPath, m_target.folderName,
-                        m_target.nodePath, m_target.note, c.clock.today()});
-        const Outcome<int> written = FileTable(c.connection).insert(record, m_target.folderIad);
-        if (!written || written.value() < 1) {
-            // No record without its file: the upload goes again.
-            const Status removed = c.offWindow([&c, &item] { return c.store.remove(item.name); });
-            summary.notStored(item.name, OperationMessages::storeNotRecorded(
-                                             written ? QString() : written.message(),
-                                             m_target.folderText,
-                                             removed ? QString() : removed.message()));
-            // With the folder gone, no later file could be recorded either.
-            if (written)
-                stopReason = OperationMessages::storeFolderGone(m_target.folderText);
-            continue;
-        }
-        summary.stored();
+        if (!groupStop.isEmpty())
+            stopReason = groupStop;
     }
     if (sending) {
         c.store.close();

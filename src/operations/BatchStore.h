@@ -1,9 +1,13 @@
 #pragma once
 // Several local files stored into one folder in one go: one busy window with the whole
-// batch's progress and one cancel, each file through the single store's steps (exists
-// test, upload under a temporary name, record), and one summary at the end instead of
-// three messages per file.
+// batch's progress and one cancel, the names claimed and the store looked at once, the
+// files in groups over the store's lanes (up to FtpConnections uploads at once, each under
+// a temporary name), each group's records in one transaction after its uploads, and one
+// summary at the end instead of three messages per file.
 
+#include "operations/BatchLanes.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +44,12 @@ public:
     int run(const QStringList &localPaths, int startTime);
 
 private:
+    // Writes the records of a group's uploaded files in one transaction; when that fails,
+    // their uploads are removed again. Returns why each (by place in the group) was not
+    // recorded; sets stopReason when the folder is gone.
+    QHash<qsizetype, QString> recordGroup(const QList<BatchLanes::File> &group,
+                                          QString &stopReason);
+
     OperationContext &m_context;
     BatchTarget m_target;
     QList<std::pair<QString, QString>> m_refused; // name, reason

@@ -16,6 +16,7 @@ std::unique_ptr<FileStore> makeFileStore(const Settings &settings)
     config.user = settings.FtpUser;
     config.password = settings.FtpPassword;
     config.passive = settings.FtpPassive;
+    config.connections = settings.FtpConnections;
     switch (settings.FtpTls) {
     case FtpTlsMode::Off:
         config.tls = FtpStoreConfig::Tls::Off;

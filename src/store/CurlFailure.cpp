@@ -35,6 +35,9 @@ Failure CurlFailure::of(CURLcode code, long reply, const QString &server, const 
             return storeFailure(StoreError::LoginRefused, StoreMessages::loginRefused());
         return storeFailure(StoreError::Refused, StoreMessages::refused(name));
     case CURLE_OPERATION_TIMEDOUT:
+        // libcurl reports a 421 ("closing control connection") as a timeout.
+        if (reply == 421)
+            return storeFailure(StoreError::ConnectFailed, StoreMessages::serverTurnedAway(server));
         return storeFailure(StoreError::TimedOut, StoreMessages::timedOut());
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:

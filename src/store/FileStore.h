@@ -47,6 +47,8 @@ public:
     // is none, beside as "name (n).ext".
     virtual Status get(const QString &name, const QString &localPath,
                        const TransferControl &control) = 0;
+    // How many puts of a batch may run at once, each on a thread of its own.
+    virtual int transferLanes() const { return 1; }
     // Deletes `name`; a name that is not there is a failure (NotFound).
     virtual Status remove(const QString &name) = 0;
     // Renames; refuses a new name that is already in the store (AlreadyExists).

@@ -24,14 +24,15 @@ using namespace Qt::StringLiterals;
 using namespace FtpStoreCommands;
 
 namespace {
-// Kept connections at most; more calls at once than this open their own.
+// Kept connections at least (a batch keeps one per lane); more calls at once open their own.
 constexpr std::size_t keptConnections = 2;
 } // namespace
 
 FtpFileStore::FtpFileStore(FtpStoreConfig config)
     : m_config(std::move(config)),
       m_connections(std::make_unique<KeptConnections>(
-          keptConnections, std::chrono::seconds(std::max(1, m_config.keptIdleSec))))
+          std::max<std::size_t>(keptConnections, std::size_t(std::max(1, m_config.connections))),
+          std::chrono::seconds(std::max(1, m_config.keptIdleSec))))
 {
     if (!m_config.resumeJournal.isEmpty())
         m_journal = std::make_unique<ResumeJournal>(m_config.resumeJournal);

@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 
 #include <memory>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -44,6 +45,7 @@ public:
 
     Outcome<bool> exists(const QString &name) override;
     Outcome<QSet<QString>> names() override;
+    int transferLanes() const override { return std::max(1, m_config.connections); }
     Status get(const QString &name, const QString &localPath,
                const TransferControl &control) override;
     Status remove(const QString &name) override;

@@ -18,6 +18,8 @@ struct FtpStoreConfig
     QString password;
     // Active mode (the server connects back) unless the client sits behind NAT.
     bool passive = false;
+    // Logged-in connections a batch may store over at once (FtpConnections).
+    int connections = 3;
     Tls tls = Tls::WhenOffered;
     // CA bundle (or the server's own certificate) for a certificate the system does not
     // know, as a school's self-signed one; empty uses the system's.

@@ -81,6 +81,11 @@ QString connectFailed(const QString &server)
     return u"无法连接文件服务器 %1，请检查服务器地址和网络！"_s.arg(server);
 }
 
+QString serverTurnedAway(const QString &server)
+{
+    return u"文件服务器 %1 暂时不接受连接（连接数可能已满），请稍后再试！"_s.arg(server);
+}
+
 QString dataConnectFailed()
 {
     return u"无法与文件服务器建立数据连接，请检查防火墙，或改用被动模式！"_s;

@@ -21,6 +21,8 @@ QString cannotTell(const QString &name);
 QString badSettings();
 QString storeFolderUnavailable(const QString &folder);
 QString connectFailed(const QString &server);
+// 421: the server closes the connection at once (too many sessions, or going down).
+QString serverTurnedAway(const QString &server);
 QString dataConnectFailed();
 QString loginRefused();
 QString timedOut();

@@ -137,7 +137,7 @@ void TestSettings::serverSettings()
 {
     writeIni(m_dir->filePath(u"config"_s),
              "ServerHost=library.school.example\nAccountName=wanglao\nDatabaseDriver=qpsql\n"
-             "DatabasePort=5433\nDatabasePassword=123456\nFtpPassive=true\n");
+             "DatabasePort=5433\nDatabasePassword=123456\nFtpPassive=true\nFtpConnections=1\n");
     auto s = SettingsLoader::load(sources());
     QVERIFY2(s.ok(), qPrintable(s.message()));
     QVERIFY(!s->embedded());
@@ -146,6 +146,7 @@ void TestSettings::serverSettings()
     QCOMPARE(s->DatabaseUser, u"sa"_s);
     QCOMPARE(s->DatabaseName, u"database"_s);
     QVERIFY(s->FtpPassive);
+    QCOMPARE(s->FtpConnections, 1);
     QCOMPARE(s->UploadBaseUrl, u"http://library.school.example/upload/"_s);
     QCOMPARE(s->SiteUrl, u"http://library.school.example"_s);
     QCOMPARE(s->UpdatePackageUrl, u"http://library.school.example/images/VossfelBOX.rar"_s);
@@ -237,6 +238,8 @@ void TestSettings::badValues_data()
                             << u"配置文件中 DatabaseDriver 的值“MYSQL”无效，应为 QSQLITE、QPSQL 或 QODBC。"_s;
     QTest::newRow("port") << "FtpPort=70000\n"_ba
                           << u"配置文件中 FtpPort 的值“70000”无效，应为 1 到 65535 之间的整数。"_s;
+    QTest::newRow("connections") << "FtpConnections=0\n"_ba
+                                 << u"配置文件中 FtpConnections 的值“0”无效，应为 1 到 8 之间的整数。"_s;
     QTest::newRow("tls mode") << "FtpTls=always\n"_ba
                               << u"配置文件中 FtpTls 的值“always”无效，应为 off、when-offered 或 required。"_s;
     QTest::newRow("bool") << "FtpRequireTls=maybe\n"_ba

@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-OperationsRig::OperationsRig(FtpServerFixture *ftp, const QString &ftpPassword)
+OperationsRig::OperationsRig(FtpServerFixture *ftp, const QString &ftpPassword, int connections)
 {
     if (ftp) {
         FtpStoreConfig config;
@@ -21,6 +21,7 @@ OperationsRig::OperationsRig(FtpServerFixture *ftp, const QString &ftpPassword)
         config.password = ftpPassword.isEmpty() ? ftp->password() : ftpPassword;
         config.connectTimeoutSec = 5;
         config.stallTimeoutSec = 5;
+        config.connections = connections;
         wire(std::make_unique<FtpFileStore>(config), ftp->root());
     } else {
         const QString folder = QDir(work.path()).filePath(u"store"_s);

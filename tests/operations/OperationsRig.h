@@ -26,8 +26,10 @@ public:
     static inline const QString ManageCode = QStringLiteral("manage");
     static inline const QString ShareCode = QStringLiteral("sharecd");
 
-    // With a server, the FTP store on it (with this password when given); else the local store.
-    explicit OperationsRig(FtpServerFixture *ftp = nullptr, const QString &ftpPassword = {});
+    // With a server, the FTP store on it (with this password when given, storing a batch
+    // over this many connections); else the local store.
+    explicit OperationsRig(FtpServerFixture *ftp = nullptr, const QString &ftpPassword = {},
+                           int connections = FtpStoreConfig{}.connections);
     // The FTP store with these settings, on a server that keeps its files in `storeRoot`.
     OperationsRig(const FtpStoreConfig &config, const QString &storeRoot);
     ~OperationsRig();

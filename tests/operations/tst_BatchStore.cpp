@@ -77,7 +77,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("takenName"); // stored by another teacher before
-        QTest::addColumn<int>("cancelAt");      // the file whose transfer is cancelled
+        QTest::addColumn<int>("cancelAt");      // the file whose transfer is cancelled, one at a time
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<MessageIcon>("icon");
@@ -116,9 +116,23 @@ private slots:
         QFETCH(QStringList, stored);
         QFETCH(QString, summary);
         QFETCH(MessageIcon, icon);
+        // A cancel meets one file only when files go one at a time.
+        QFETCH_GLOBAL(bool, ftp);
+        if (cancelAt >= 0 && ftp) {
+            m_rig = std::make_unique<OperationsRig>(m_ftp.get(), QString(), 1);
+            clickLessons();
+            rig().window.note = u"第三单元"_s;
+            rig().clock.readings = {100.0, 112.2};
+        }
         QStringList paths;
         for (const QString &name : names)
             paths << (name == u"gone.doc" ? rig().work.path() + u"/picked/gone.doc"_s : picked(name));
+        // The bytes sent before the file at cancelAt: those of the files before it that travel.
+        qint64 cancelFrom = 0;
+        for (int i = 0; i < cancelAt; ++i) {
+            if (names[i] != takenName && names[i] != u"gone.doc" && names[i] != u"why?.doc")
+                cancelFrom += FileSize;
+        }
         if (!takenName.isEmpty()) {
             QVERIFY(writeBytes(rig().storedPath(takenName), "the other teacher's plan"));
             QVERIFY(rig().db.insertFile(u"other"_s, takenName, u"教案other\\教案"_s));
@@ -132,7 +146,7 @@ private slots:
             backwards = backwards || done < lastDone;
             lastDone = done;
             totals << total;
-            if (window.steps.size() - 1 == cancelAt)
+            if (cancelAt >= 0 && done > cancelFrom)
                 cancel = true;
         };
         rig().prompter.answerFiles(paths);
@@ -149,8 +163,15 @@ private slots:
         QVERIFY(!window.steps.isEmpty());
         QCOMPARE(window.steps.last(), QString());
         const qsizetype tried = names.size() - names.count(u"why?.doc"_s) - names.count(u"gone.doc"_s);
+        // The busy window names a file that travels: a taken name is refused before.
+        QString firstSent;
+        for (const QString &name : names) {
+            if (firstSent.isEmpty() && name != takenName && name != u"gone.doc" &&
+                name != u"why?.doc")
+                firstSent = name;
+        }
         QCOMPARE(window.steps.first(),
-                 u"已存储 0 / %1 个文件，正在传送：%2"_s.arg(tried).arg(names.first()));
+                 u"已存储 0 / %1 个文件，正在传送：%2"_s.arg(tried).arg(firstSent));
         // The progress is the batch's: one total, never going back.
         QVERIFY(!totals.isEmpty());
         QVERIFY(!backwards);
@@ -177,6 +198,103 @@ private slots:
         // A cancelled file leaves no temporary behind.
         QCOMPARE(entriesOf(rig().storeFolder), onServer);
         QCOMPARE(window.note, stored.isEmpty() ? u"第三单元"_s : QString());
+    }
+
+    // Records go in one transaction per group of files: a group whose transaction fails
+    // takes its uploads back and lists them as not stored; the groups before keep theirs.
+    void aGroupWhoseRecordsFailIsTakenBack()
+    {
+        QStringList paths;
+        QStringList first;
+        QVERIFY(QDir().mkpath(rig().work.path() + u"/picked"_s));
+        for (int i = 0; i < 25; ++i) {
+            const QString name = u"学案%1.doc"_s.arg(i, 2, 10, QChar(u'0'));
+            paths << rig().work.path() + u"/picked/"_s + name;
+            QVERIFY(writeBytes(paths.last(), name.toUtf8()));
+            if (i < 20)
+                first << name;
+        }
+        int transfers = 0;
+        rig().window.afterTransfer = [this, &transfers] {
+            if (++transfers == 2)
+                QVERIFY(rig().refuse(u"INSERT"_s, u"lbname"_s));
+        };
+        rig().prompter.answerFiles(paths);
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(transfers, 2);
+        const QString summary = rig().prompter.shown().last().text;
+        QVERIFY2(summary.startsWith(u"有 5 个文件没有存储：\n共 25 个文件，已存储 20 个"_s),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(u"学案20.doc、学案21.doc、学案22.doc、学案23.doc、学案24.doc："
+                                  "存储失败：写入资料库失败，请稍后再试！"_s),
+                 qPrintable(summary));
+        QCOMPARE(rig().fileNames(), first);
+        QCOMPARE(entriesOf(rig().storeFolder), first);
+    }
+
+    // Over several connections a cancel stops every file in flight: what was stored by then
+    // is whole and recorded, the rest is listed as cancelled, no temporary stays.
+    void cancelOverSeveralConnections()
+    {
+        QFETCH_GLOBAL(bool, ftp);
+        if (!ftp)
+            QSKIP("the local store copies one file at a time");
+        QStringList paths;
+        for (int i = 0; i < 6; ++i)
+            paths << picked(u"练习%1.doc"_s.arg(i));
+        rig().window.onProgress = [](qint64 done, qint64, std::atomic<bool> &cancel) {
+            if (done > FileSize * 5 / 2)
+                cancel = true;
+        };
+        rig().prompter.answerFiles(paths);
+
+        rig().ops->StoreFile();
+
+        const QString summary = rig().prompter.shown().last().text;
+        const QStringList stored = rig().fileNames();
+        QVERIFY2(stored.size() < 6, qPrintable(summary));
+        QVERIFY2(summary.contains(u"存储已取消，没有传送"_s), qPrintable(summary));
+        QVERIFY2(summary.contains(u"已存储 %1 个"_s.arg(stored.size())) ||
+                     (stored.isEmpty() && summary.startsWith(u"没有存储任何文件"_s)),
+                 qPrintable(summary));
+        QCOMPARE(entriesOf(rig().storeFolder), stored);
+        for (const QString &name : stored)
+            QCOMPARE(digestOf(rig().storedPath(name)), digestOf(rig().work.path() + u"/picked/"_s + name));
+    }
+
+    // A server that takes one session at a time: the further logins are refused, and the
+    // batch goes on over the one connection it has, said nowhere but the log.
+    void aServerThatTakesOneLogin()
+    {
+        QFETCH_GLOBAL(bool, ftp);
+        if (!ftp)
+            QSKIP("a login limit is an FTP server's");
+        FtpServerFixture::Options options;
+        options.maxLogins = 1;
+        FtpServerFixture single(options);
+        QVERIFY2(single.start(), qPrintable(single.errorString()));
+        m_rig = std::make_unique<OperationsRig>(&single);
+        clickLessons();
+        rig().clock.readings = {100.0, 112.2};
+        QStringList paths;
+        QStringList names;
+        for (int i = 0; i < 5; ++i) {
+            names << u"练习%1.doc"_s.arg(i);
+            paths << picked(names.last());
+        }
+        rig().prompter.answerFiles(paths);
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(Shown::of(rig().prompter).last(),
+                 Shown::captioned(u"存储完毕!\n共存储 5 个文件。\n此次存储耗时12秒！"_s,
+                                  MessageIcon::Information));
+        QCOMPARE(rig().fileNames(), names);
+        QCOMPARE(entriesOf(single.root()), names);
+        QVERIFY(single.commandLog().contains(u"421"_s));
+        m_rig.reset(); // before the server it speaks to
     }
 
     // A single file picked keeps the single store's conversation (its own tests cover it);

@@ -123,16 +123,20 @@ private slots:
     // A batch whose server is killed during its second file: the first stays stored and
     // recorded, no record is without its file, and once the server is unreachable the
     // rest is not tried.
+    // The server dies while a batch runs over several connections: what was stored by then
+    // keeps its records, every other file is named as not stored, and no record is
+    // without its whole file.
     void batchWithTheServerKilledMidway()
     {
         clickLessons();
-        const QStringList names{u"a.flv"_s, u"b.flv"_s, u"c.flv"_s, u"d.flv"_s};
+        const QStringList names{u"a.flv"_s, u"b.flv"_s, u"c.flv"_s, u"d.flv"_s,
+                                u"e.flv"_s, u"f.flv"_s, u"g.flv"_s};
         QStringList paths;
         for (const QString &name : names)
             paths << bigFile(name);
-        // The progress is the batch's: past the first file's bytes, the second one moves.
+        // The progress is the batch's: past three files' worth of bytes, the server goes.
         rig().window.onProgress = [this](qint64 done, qint64, std::atomic<bool> &) {
-            if (rig().window.steps.size() == 2 && done > 4 * mib && m_ftp->isRunning())
+            if (done > 3 * 4 * mib && m_ftp->isRunning())
                 m_ftp->stop();
         };
         rig().prompter.answerFiles(paths);
@@ -142,19 +146,27 @@ private slots:
         const ScriptedPrompter::Shown last = rig().prompter.shown().last();
         const QStringList lines = last.text.split(u'\n');
         QCOMPARE(last.icon, MessageIcon::Warning);
-        QVERIFY2(lines.size() == 6, qPrintable(last.text));
-        QCOMPARE(lines.at(0), u"有 3 个文件没有存储："_s);
-        QCOMPARE(lines.at(1), u"共 4 个文件，已存储 1 个，以下 3 个没有存储："_s);
-        QVERIFY2(lines.at(2).startsWith(u"b.flv："_s), qPrintable(last.text));
-        QVERIFY2(lines.at(3).startsWith(u"c.flv："_s), qPrintable(last.text));
-        QVERIFY2(lines.at(4).startsWith(u"d.flv：前面的文件存储失败（"_s), qPrintable(last.text));
-        QVERIFY2(lines.at(4).endsWith(u"），存储已中止，没有传送"_s), qPrintable(last.text));
-        QVERIFY(lines.at(5).startsWith(u"此次存储耗时"_s));
-        const QList<FileRecord> rows = rig().files();
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().name, u"a.flv"_s);
-        QCOMPARE(realNames(m_ftp->root()), QStringList{u"a.flv"_s});
-        QCOMPARE(digestOf(rig().storedPath(u"a.flv"_s)), digestOf(paths.first()));
+        const QStringList stored = rig().fileNames();
+        QVERIFY2(stored.size() < names.size(), qPrintable(last.text));
+        const qsizetype missing = names.size() - stored.size();
+        QCOMPARE(lines.at(0), u"有 %1 个文件没有存储："_s.arg(missing));
+        QCOMPARE(lines.at(1), u"共 %1 个文件，已存储 %2 个，以下 %3 个没有存储："_s
+                                  .arg(names.size())
+                                  .arg(stored.size())
+                                  .arg(missing));
+        // Every file not stored is named, under the connection's failure (the ones in flight,
+        // and those tried against the server gone), or as not sent after it.
+        for (const QString &name : names) {
+            if (!stored.contains(name))
+                QVERIFY2(last.text.contains(name), qPrintable(last.text));
+        }
+        for (qsizetype i = 2; i + 1 < lines.size(); ++i)
+            QVERIFY2(lines.at(i).contains(u"连接"_s) || lines.at(i).contains(u"存储已中止"_s),
+                     qPrintable(last.text));
+        QVERIFY(lines.last().startsWith(u"此次存储耗时"_s));
+        QCOMPARE(realNames(m_ftp->root()), stored);
+        for (const QString &name : stored)
+            QCOMPARE(digestOf(rig().storedPath(name)), digestOf(paths.at(names.indexOf(name))));
     }
 
     void downloadWithTheServerStopped_data()
