@@ -64,8 +64,7 @@ std::unique_ptr<FileStore> storeOf(const QString &spec)
     config.port = parts.at(2).toInt();
     config.user = parts.at(3);
     config.password = qEnvironmentVariable("VAT_COPY_FTP_PASSWORD");
-    // Passive, as behind a school's NAT; pyftpdlib's loop also stalls for seconds when one
-    // client hangs up beside another's active-mode data connection.
+    // Passive, as behind a school's NAT.
     config.passive = true;
     config.connectTimeoutSec = 10;
     config.stallTimeoutSec = 10;

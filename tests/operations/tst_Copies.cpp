@@ -27,8 +27,8 @@ FtpServerFixture::Options lateServer(qint64 clockOffset = 0, qint64 throttle = 0
 {
     FtpServerFixture::Options options;
     options.replyDelayMs = 50;
-    // The moment between a look at a name and the rename onto it, widened: the whole server
-    // waits a second on each RNFR, so the other copy's look comes inside it.
+    // The moment between a look at a name and the rename onto it, widened: each RNFR waits
+    // a second, so the other copy's look comes inside it.
     options.slowCommand = u"RNFR"_s;
     options.slowSeconds = 1.0;
     options.clockOffsetSeconds = clockOffset;
