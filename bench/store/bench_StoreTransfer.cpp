@@ -1,8 +1,9 @@
 // Stores and downloads a large file through FtpFileStore and through the curl command
-// line, against the same loopback pyftpdlib server, and prints throughput, the ratio
-// (ours / curl) and the process's peak memory before and after.
+// line, against the same loopback pyftpdlib server answering at once and 10 ms late (a
+// school network's round trip), and prints throughput, the ratio of the times (ours /
+// curl) and the process's peak memory before and after.
 //
-//   bench_store_transfer [size in MiB, default 1024] [rounds, default 3]
+//   bench_store_transfer [size in MiB, default 256] [rounds, default 3]
 
 #include "StoreTestFiles.h"
 #include "fixtures/ftp/FixtureStoreConfig.h"
@@ -53,16 +54,14 @@ double runCurl(const QStringList &arguments)
 
 } // namespace
 
-int main(int argc, char **argv)
+namespace {
+int benchAt(int replyDelayMs, qint64 sizeMiB, int rounds)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const qint64 sizeMiB = args.size() > 1 ? args.at(1).toLongLong() : 1024;
-    const int rounds = args.size() > 2 ? args.at(2).toInt() : 3;
     const qint64 size = sizeMiB * mib;
-
     QTemporaryDir work;
-    FtpServerFixture server;
+    FtpServerFixture::Options options;
+    options.replyDelayMs = replyDelayMs;
+    FtpServerFixture server(options);
     if (!work.isValid() || !server.start()) {
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(server.errorString()));
         return 1;
@@ -77,7 +76,6 @@ int main(int argc, char **argv)
     if (!store.open().ok())
         return 1;
     QDir root(server.root());
-
     const qint64 peakBefore = peakMemoryKiB();
     std::vector<double> ourPut, curlPut, ourGet, curlGet;
     for (int round = 0; round < rounds; ++round) {
@@ -123,13 +121,28 @@ int main(int argc, char **argv)
 
     const double mb = double(size) / double(mib);
     const auto rate = [mb](double s) { return mb / s; };
-    std::printf("file %lld MiB, %d rounds, loopback pyftpdlib, active mode, median times\n",
-                static_cast<long long>(sizeMiB), rounds);
-    std::printf("store:    ours %8.1f MiB/s   curl -T %8.1f MiB/s   ratio %.2f\n",
-                rate(median(ourPut)), rate(median(curlPut)), median(curlPut) / median(ourPut));
-    std::printf("download: ours %8.1f MiB/s   curl -o %8.1f MiB/s   ratio %.2f\n",
-                rate(median(ourGet)), rate(median(curlGet)), median(curlGet) / median(ourGet));
+    std::printf("file %lld MiB, %d rounds, loopback pyftpdlib answering %d ms late, active mode, "
+                "median times\n",
+                static_cast<long long>(sizeMiB), rounds, replyDelayMs);
+    std::printf("store:    ours %8.1f MiB/s   curl -T %8.1f MiB/s   time ours / curl %.2f\n",
+                rate(median(ourPut)), rate(median(curlPut)), median(ourPut) / median(curlPut));
+    std::printf("download: ours %8.1f MiB/s   curl -o %8.1f MiB/s   time ours / curl %.2f\n",
+                rate(median(ourGet)), rate(median(curlGet)), median(ourGet) / median(curlGet));
     std::printf("peak memory (VmHWM): %lld KiB before the transfers, %lld KiB after\n",
                 static_cast<long long>(peakBefore), static_cast<long long>(peakAfter));
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qint64 sizeMiB = args.size() > 1 ? args.at(1).toLongLong() : 256;
+    const int rounds = args.size() > 2 ? args.at(2).toInt() : 3;
+    for (int delay : {0, 10}) {
+        if (const int failed = benchAt(delay, sizeMiB, rounds))
+            return failed;
+    }
     return 0;
 }
