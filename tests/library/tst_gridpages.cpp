@@ -77,14 +77,7 @@ private:
     }
     std::unique_ptr<LibraryConnection> connectThrough(bool odbc) const
     {
-        if (!odbc)
-            return db->connect();
-        Settings s = db->settings();
-        s.ServerHost = u"school"_s;
-        s.Driver = DatabaseDriver::Odbc;
-        s.OdbcDriver = u"SQLite3"_s;
-        s.DatabaseHost = u""_s;
-        return std::make_unique<LibraryConnection>(s);
+        return odbc ? db->connectThroughOdbc() : db->connect();
     }
 
     std::unique_ptr<TestDatabase> db;

@@ -7,7 +7,6 @@
 #include "base/LibraryConnection.h"
 #include "library/NameClaim.h"
 
-#include <QDateTime>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -21,21 +20,7 @@ class TestNameClaims : public QObject
 
     std::unique_ptr<LibraryConnection> connectThrough(bool odbc) const
     {
-        if (!odbc)
-            return db->connect();
-        Settings s = db->settings();
-        s.ServerHost = u"school"_s;
-        s.Driver = DatabaseDriver::Odbc;
-        s.OdbcDriver = u"SQLite3"_s;
-        s.DatabaseHost = u""_s;
-        return std::make_unique<LibraryConnection>(s);
-    }
-    // A claim of another program, alive for an hour or long expired.
-    bool planted(const QString &name, bool alive) const
-    {
-        const qint64 expires = alive ? QDateTime::currentSecsSinceEpoch() + 3600 : 1000;
-        return db->exec(u"INSERT INTO name_claims (name, owner, expires) VALUES (?, ?, ?)"_s,
-                        {name, u"another program"_s, expires});
+        return odbc ? db->connectThroughOdbc() : db->connect();
     }
     QStringList claimedNames(LibraryConnection &connection) const
     {
@@ -68,8 +53,8 @@ private slots:
     void aBatchWinsWhatIsFree()
     {
         QFETCH(bool, odbc);
-        QVERIFY(planted(u"b.doc"_s, true));
-        QVERIFY(planted(u"c.doc"_s, false));
+        QVERIFY(db->claimAsAnotherCopy(u"b.doc"_s));
+        QVERIFY(db->claimAsAnotherCopy(u"c.doc"_s, false));
         const std::unique_ptr<LibraryConnection> connection = connectThrough(odbc);
         QVERIFY(connection->ConnectLibrary().ok());
         {
@@ -105,7 +90,7 @@ private slots:
         QVERIFY2(held.ok(), qPrintable(held.message()));
         QVERIFY(held.value());
         QCOMPARE(claimedNames(*connection), QStringList{u"教案.doc"_s});
-        QVERIFY(!planted(u"教案.doc"_s, true)); // the name is unique
+        QVERIFY(!db->claimAsAnotherCopy(u"教案.doc"_s)); // the name is unique
     }
 
     // One that cannot make it (here the name is taken by an index) does not stop the

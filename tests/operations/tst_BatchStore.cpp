@@ -7,7 +7,6 @@
 #include "store/PartFile.h"
 #include "store/StoreMessages.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -318,16 +317,30 @@ private slots:
         QCOMPARE(rig().files().size(), 2);
     }
 
-    // Another teacher stores the same name while this batch's upload of it runs: theirs
-    // stays, this one is refused as a taken name, and the rest of the batch goes on.
-    void anotherTeacherStoresTheSameNameMeanwhile()
+    // Another teacher stores the same name while this batch's upload of it runs, or another
+    // copy of the program holds it: theirs stays, this one is refused as a taken name, and
+    // the rest of the batch goes on.
+    void aNameTakenMeanwhileIsRefused_data()
     {
+        QTest::addColumn<bool>("storedMeanwhile"); // else held by another copy's claim
+        QTest::addColumn<QStringList>("onServer");
+        QTest::newRow("stored while ours travels") << true << QStringList{u"a.doc"_s, u"b.doc"_s};
+        QTest::newRow("held by another copy") << false << QStringList{u"b.doc"_s};
+    }
+    void aNameTakenMeanwhileIsRefused()
+    {
+        QFETCH(bool, storedMeanwhile);
+        QFETCH(QStringList, onServer);
         const QStringList paths{picked(u"a.doc"_s), picked(u"b.doc"_s)};
         RecordingMainWindow &window = rig().window;
-        window.onProgress = [&](qint64 done, qint64, std::atomic<bool> &) {
-            if (window.steps.size() == 1 && done > 0 && !QFileInfo::exists(rig().storedPath(u"a.doc"_s)))
-                writeBytes(rig().storedPath(u"a.doc"_s), "the other teacher's a.doc");
-        };
+        if (storedMeanwhile) {
+            window.onProgress = [&](qint64 done, qint64, std::atomic<bool> &) {
+                if (done > 0 && !QFileInfo::exists(rig().storedPath(u"a.doc"_s)))
+                    writeBytes(rig().storedPath(u"a.doc"_s), "the other teacher's a.doc");
+            };
+        } else {
+            QVERIFY(rig().db.claimAsAnotherCopy(u"a.doc"_s));
+        }
         rig().prompter.answerFiles(paths);
 
         rig().ops->StoreFile();
@@ -336,10 +349,10 @@ private slots:
                  Shown::captioned(u"有 1 个文件没有存储：\n共 2 个文件，已存储 1 个，以下 1 个没有存储：\n"
                                   u"a.doc：此文件已存在，请您换名后存储！\n此次存储耗时12秒！"_s,
                                   MessageIcon::Warning));
-        QCOMPARE(readBytes(rig().storedPath(u"a.doc"_s)), QByteArray("the other teacher's a.doc"));
-        QCOMPARE(entriesOf(rig().storeFolder), (QStringList{u"a.doc"_s, u"b.doc"_s}));
-        QCOMPARE(rig().files().size(), 1);
-        QCOMPARE(rig().files().first().name, u"b.doc"_s);
+        if (storedMeanwhile)
+            QCOMPARE(readBytes(rig().storedPath(u"a.doc"_s)), QByteArray("the other teacher's a.doc"));
+        QCOMPARE(entriesOf(rig().storeFolder), onServer);
+        QCOMPARE(rig().fileNames(), QStringList{u"b.doc"_s});
     }
 
     // The folder is deleted by another window while the first file travels: that file goes
@@ -361,26 +374,6 @@ private slots:
                                   MessageIcon::Warning));
         QVERIFY(rig().files().isEmpty());
         QCOMPARE(entriesOf(rig().storeFolder), QStringList());
-    }
-
-    // Names another copy of the program holds while it stores them are refused as taken;
-    // the rest of the batch goes on.
-    void namesAnotherCopyHoldsAreTaken()
-    {
-        const QStringList paths{picked(u"a.doc"_s), picked(u"b.doc"_s)};
-        QVERIFY(rig().db.exec(u"INSERT INTO name_claims (name, owner, expires) VALUES (?, ?, ?)"_s,
-                              {u"a.doc"_s, u"another copy"_s,
-                               QDateTime::currentSecsSinceEpoch() + 3600}));
-        rig().prompter.answerFiles(paths);
-
-        rig().ops->StoreFile();
-
-        QCOMPARE(Shown::of(rig().prompter).last(),
-                 Shown::captioned(u"有 1 个文件没有存储：\n共 2 个文件，已存储 1 个，以下 1 个没有存储：\n"
-                                  u"a.doc：此文件已存在，请您换名后存储！\n此次存储耗时12秒！"_s,
-                                  MessageIcon::Warning));
-        QCOMPARE(entriesOf(rig().storeFolder), QStringList{u"b.doc"_s});
-        QCOMPARE(rig().fileNames(), QStringList{u"b.doc"_s});
     }
 
     // Every file refused before it travels: only the summary, no busy window, nothing sent.

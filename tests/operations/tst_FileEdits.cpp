@@ -7,7 +7,6 @@
 #include "store/FileNameCheck.h"
 #include "store/StoreMessages.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QSqlQuery>
 #include <QFileInfo>
@@ -370,9 +369,7 @@ private slots:
         QFETCH(QStringList, stored);
         storeFile(u"plan.doc"_s);
         select(u"plan.doc"_s);
-        const qint64 expires = expired ? 1000 : QDateTime::currentSecsSinceEpoch() + 3600;
-        QVERIFY(rig().db.exec(u"INSERT INTO name_claims (name, owner, expires) VALUES (?, ?, ?)"_s,
-                              {held, u"another copy"_s, expires}));
+        QVERIFY(rig().db.claimAsAnotherCopy(held, !expired));
         if (op == u"delete") {
             rig().prompter.answerMessage(MessageAnswer::Yes);
             rig().ops->DeleteFile();

@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include <QDateTime>
+
 #include "library/LibrarySchema.h"
 
 #include <QSqlError>
@@ -153,4 +155,21 @@ bool TestDatabase::insertFile(const QString &us, const QString &name, const QStr
     return exec(u"INSERT INTO lbname (us, name, lx, url, sx, path, siz, bz, date) "
                 "VALUES (?, ?, ?, ?, '', '', ?, ?, ?)"_s,
                 {us, name, lx, name, siz, bz.isNull() ? u""_s : bz, QDate(2026, 9, 1)});
+}
+
+bool TestDatabase::claimAsAnotherCopy(const QString &name, bool alive) const
+{
+    const qint64 expires = alive ? QDateTime::currentSecsSinceEpoch() + 3600 : 1000;
+    return exec(u"INSERT INTO name_claims (name, owner, expires) VALUES (?, ?, ?)"_s,
+                {name, u"another copy"_s, expires});
+}
+
+std::unique_ptr<LibraryConnection> TestDatabase::connectThroughOdbc(const QString &account) const
+{
+    Settings s = withAccount(account);
+    s.ServerHost = u"school"_s;
+    s.Driver = DatabaseDriver::Odbc;
+    s.OdbcDriver = u"SQLite3"_s;
+    s.DatabaseHost = u""_s;
+    return std::make_unique<LibraryConnection>(s);
 }

@@ -31,6 +31,11 @@ public:
     qint64 insertFolder(qint64 ind, const QString &wjj, const QString &us) const;
     bool insertFile(const QString &us, const QString &name, const QString &lx,
                     const QString &siz = QStringLiteral("0.000"), const QString &bz = {}) const;
+    // A claim on a stored name as another copy of the program holds it (owner "another
+    // copy"): alive for an hour, or long expired.
+    bool claimAsAnotherCopy(const QString &name, bool alive = true) const;
+    // The same SQLite file reached through ODBC (SQLite's ODBC driver), as a school's server is.
+    std::unique_ptr<LibraryConnection> connectThroughOdbc(const QString &account = QStringLiteral("teacher")) const;
 
 private:
     Settings withAccount(const QString &account) const;

@@ -13,7 +13,6 @@
 #include "viewer/document/DocumentFrame.h"
 #include "viewer/document/DocumentMessages.h"
 
-#include <QDateTime>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -216,8 +215,7 @@ void DocumentSaveTest::serverGoneLeavesItsFile()
 void DocumentSaveTest::aNameAnotherCopyHoldsWaits()
 {
     QVERIFY(m_db->insertFile(Account, m_name, u"教案我的资料"_s));
-    QVERIFY(m_db->exec(u"INSERT INTO name_claims (name, owner, expires) VALUES (?, ?, ?)"_s,
-                       {m_name, u"another copy"_s, QDateTime::currentSecsSinceEpoch() + 3600}));
+    QVERIFY(m_db->claimAsAnotherCopy(m_name));
     const QByteArray before = readBytes(storedPath());
     DocumentFrame frame;
     QVERIFY(openAndType(frame, u"Held "_s));
