@@ -136,8 +136,9 @@ int benchOn(const Target &target, int rounds, TestDatabase &db, QTemporaryDir &w
     QDir root(target.root);
 
     std::printf("loopback %s, active mode, %d rounds alternating, medians; "
-                "ours: the store command's batch with records in SQLite\n",
-                qPrintable(target.label), rounds);
+                "ours: the store command's batch with records in %s\n",
+                qPrintable(target.label), rounds,
+                TestDatabase::postgres() ? "PostgreSQL" : "SQLite");
     for (const Batch batch : {Batch{200, 256 * kib}, Batch{20, 50 * mib}}) {
         const QString folder = work.filePath(u"batch-%1"_s.arg(batch.count));
         QDir(folder).removeRecursively();
