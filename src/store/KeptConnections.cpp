@@ -102,10 +102,14 @@ void KeptConnections::run()
         }
         if (m_stopping)
             return;
-        if (m_kept.empty())
+        if (m_kept.empty()) {
             m_wake.wait(lock);
-        else
-            m_wake.wait_until(lock, m_kept.front().until);
+        } else {
+            // A copy: the wait reads its deadline again on waking, when a keep() meanwhile
+            // may have moved the vector's elements.
+            const auto until = m_kept.front().until;
+            m_wake.wait_until(lock, until);
+        }
     }
 }
 
