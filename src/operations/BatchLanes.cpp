@@ -74,6 +74,7 @@ void BatchLanes::run(QList<File> &files, const TransferControl &control, qint64 
                     return;
                 i = queue.front();
                 queue.pop_front();
+                m_lastTaken.store(i);
             }
             File &file = files[i];
             TransferControl one;
@@ -98,12 +99,16 @@ void BatchLanes::run(QList<File> &files, const TransferControl &control, qint64 
             firstPut = false;
             file.tried = true;
             file.result = result;
+            if (result)
+                ++m_sent;
             if (!result && (storeErrorOf(result.failure()) == StoreError::Cancelled ||
                             m_ends(result.failure())))
                 stop = true;
         }
     };
 
+    m_sent.store(0);
+    m_lastTaken.store(0);
     const int count = int(std::min<qsizetype>(m_lanes.load(), files.size()));
     alive = count;
     std::vector<std::thread> others;

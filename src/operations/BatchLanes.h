@@ -40,11 +40,17 @@ public:
              qint64 batchBytes);
 
     int lanes() const { return m_lanes.load(); }
+    // While run() goes, read from any thread: the group's files sent whole so far, and the
+    // place of the file a lane took last (for the busy window's line).
+    int sentInGroup() const { return m_sent.load(); }
+    qsizetype lastTaken() const { return m_lastTaken.load(); }
 
 private:
     Status putOne(const File &file, const TransferControl &control);
 
     FileStore &m_store;
     std::atomic<int> m_lanes;
+    std::atomic<int> m_sent{0};
+    std::atomic<qsizetype> m_lastTaken{0};
     EndsTheBatch m_ends;
 };

@@ -17,6 +17,9 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -196,10 +199,22 @@ int BatchStore::run(const QStringList &localPaths, int startTime)
         if (!group.isEmpty()) {
             c.window.setBusyStep(OperationMessages::batchStep(summary.storedCount(), items.size(),
                                                              group.first().name));
+            // The busy window's line follows the files while the group travels (the window's
+            // event loop runs meanwhile); the counts are the lanes' own.
+            QTimer follow;
+            follow.setInterval(200);
+            const int storedBefore = summary.storedCount();
+            QObject::connect(&follow, &QTimer::timeout, &follow, [&] {
+                const qsizetype last = std::clamp<qsizetype>(lanes.lastTaken(), 0, group.size() - 1);
+                c.window.setBusyStep(OperationMessages::batchStep(
+                    storedBefore + lanes.sentInGroup(), items.size(), group.at(last).name));
+            });
+            follow.start();
             (void)c.window.runTransfer([&](const TransferControl &control) {
                 lanes.run(group, control, bytesBefore, batchBytes);
                 return Status{};
             });
+            follow.stop();
         }
         for (qsizetype i = first; i < at; ++i)
             bytesBefore += items.at(i).size;
