@@ -6,6 +6,7 @@
 
 #include "operations/MainWindowPort.h"
 
+#include <QEventLoop>
 #include <QStringList>
 
 #include <atomic>
@@ -32,6 +33,9 @@ public:
     // Runs each short store call on a thread of its own, as the real window does; called
     // there first with the call's number (0 for the first) when set.
     bool quietOffThread = false;
+    // Runs a transfer on a thread of its own while this thread's event loop runs, as the real
+    // window does, so timers of the operation fire meanwhile.
+    bool loopDuringTransfer = false;
     std::function<void(int call)> beforeQuiet;
     int quietCalls = 0;
 
@@ -67,7 +71,18 @@ public:
             if (onProgress)
                 onProgress(done, total, cancel);
         };
-        const Status result = job(control);
+        Status result;
+        if (loopDuringTransfer) {
+            QEventLoop loop;
+            std::thread worker([&] {
+                result = job(control);
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            });
+            loop.exec();
+            worker.join();
+        } else {
+            result = job(control);
+        }
         if (afterTransfer)
             afterTransfer();
         return result;

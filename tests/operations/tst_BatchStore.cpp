@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <thread>
@@ -261,6 +262,47 @@ private slots:
         QCOMPARE(entriesOf(rig().storeFolder), stored);
         for (const QString &name : stored)
             QCOMPARE(digestOf(rig().storedPath(name)), digestOf(rig().work.path() + u"/picked/"_s + name));
+    }
+
+    // While a group travels the busy window's line follows its files: a count between the
+    // group's start and its end, naming a file of the batch.
+    void theBusyLineFollowsTheFiles()
+    {
+        QFETCH_GLOBAL(bool, ftp);
+        if (!ftp)
+            QSKIP("the local store copies a small group faster than the line changes");
+        FtpServerFixture::Options options;
+        options.replyDelayMs = 30; // a group then takes about a second: several lines
+        FtpServerFixture late(options);
+        QVERIFY2(late.start(), qPrintable(late.errorString()));
+        m_rig = std::make_unique<OperationsRig>(&late);
+        clickLessons();
+        rig().window.loopDuringTransfer = true;
+        QStringList paths;
+        QStringList names;
+        QVERIFY(QDir().mkpath(rig().work.path() + u"/picked"_s));
+        for (int i = 0; i < 18; ++i) {
+            names << u"练习%1.doc"_s.arg(i, 2, 10, QChar(u'0'));
+            paths << rig().work.path() + u"/picked/"_s + names.last();
+            QVERIFY(writeBytes(paths.last(), names.last().toUtf8()));
+        }
+        rig().prompter.answerFiles(paths);
+
+        rig().ops->StoreFile();
+
+        QCOMPARE(rig().fileNames(), names);
+        static const QRegularExpression line(u"^已存储 (\\d+) / 18 个文件，正在传送：(.+)$"_s);
+        bool between = false;
+        for (const QString &step : std::as_const(rig().window.steps)) {
+            const QRegularExpressionMatch m = line.match(step);
+            if (!m.hasMatch())
+                continue;
+            QVERIFY2(names.contains(m.captured(2)), qPrintable(step));
+            const int count = m.captured(1).toInt();
+            between = between || (count > 0 && count < 18);
+        }
+        QVERIFY2(between, qPrintable(rig().window.steps.join(u" | ")));
+        m_rig.reset(); // before the server it speaks to
     }
 
     // A server that takes one session at a time: the further logins are refused, and the
