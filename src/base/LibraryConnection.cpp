@@ -36,21 +36,22 @@ QString braced(const QString &v)
 
 } // namespace
 
-LibraryConnection::LibraryConnection(const Settings &settings, SchemaPreparer prepare)
-    : m_settings(settings), m_prepare(std::move(prepare))
+LibraryConnection::LibraryConnection(const Settings &settings, SchemaPreparer prepare,
+                                     QString name)
+    : m_name(std::move(name)), m_settings(settings), m_prepare(std::move(prepare))
 {
-    if (!QSqlDatabase::contains(Name))
-        QSqlDatabase::addDatabase(driverName(settings.Driver), Name);
+    if (!QSqlDatabase::contains(m_name))
+        QSqlDatabase::addDatabase(driverName(settings.Driver), m_name);
 }
 
 LibraryConnection::~LibraryConnection()
 {
     {
-        QSqlDatabase db = QSqlDatabase::database(Name, false);
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
             db.close();
     }
-    QSqlDatabase::removeDatabase(Name);
+    QSqlDatabase::removeDatabase(m_name);
 }
 
 QString LibraryConnection::odbcConnectionString(const Settings &s)
@@ -71,7 +72,7 @@ QString LibraryConnection::odbcConnectionString(const Settings &s)
 
 QSqlDatabase LibraryConnection::database() const
 {
-    return QSqlDatabase::database(Name, false);
+    return QSqlDatabase::database(m_name, false);
 }
 
 bool LibraryConnection::isOpen() const
@@ -85,8 +86,8 @@ Status LibraryConnection::ConnectLibrary()
         return {};
     // A fresh driver each time: a driver whose server went away mid-session
     // does not always recover its state on a plain reopen.
-    QSqlDatabase::removeDatabase(Name);
-    QSqlDatabase db = QSqlDatabase::addDatabase(driverName(m_settings.Driver), Name);
+    QSqlDatabase::removeDatabase(m_name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverName(m_settings.Driver), m_name);
 
     const Settings &s = m_settings;
     switch (s.Driver) {

@@ -20,7 +20,8 @@ public:
     // PostgreSQL) to create or upgrade its tables; the school's server keeps its own.
     using SchemaPreparer = std::function<Status(QSqlDatabase &, DatabaseDriver)>;
 
-    explicit LibraryConnection(const Settings &settings, SchemaPreparer prepare = {});
+    explicit LibraryConnection(const Settings &settings, SchemaPreparer prepare = {},
+                               QString name = Name);
     ~LibraryConnection();
     LibraryConnection(const LibraryConnection &) = delete;
     LibraryConnection &operator=(const LibraryConnection &) = delete;
@@ -46,6 +47,7 @@ public:
     static QString odbcConnectionString(const Settings &settings);
 
 private:
+    QString m_name; // Name, or another for a second connection (of another thread)
     Settings m_settings;
     SchemaPreparer m_prepare;
     bool m_schemaReady = false;

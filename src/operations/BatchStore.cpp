@@ -11,6 +11,7 @@
 #include "operations/MainWindowPort.h"
 #include "operations/OperationContext.h"
 #include "operations/OperationMessages.h"
+#include "operations/RecordWriter.h"
 #include "store/FileNameCheck.h"
 #include "store/FileStore.h"
 #include "store/StoreError.h"
@@ -68,33 +69,38 @@ QHash<qsizetype, QString> BatchStore::recordGroup(const QList<BatchLanes::File> 
     if (uploaded.isEmpty())
         return {};
     // Each record only after its upload, and the group's in one transaction: the commits
-    // of a batch cost a group's, not a file's.
-    bool folderGone = false;
-    Status written;
-    {
-        LibraryTransaction transaction(c.connection);
-        written = transaction.begun();
-        FileTable files(c.connection);
-        for (qsizetype i : std::as_const(uploaded)) {
-            if (!written)
-                break;
-            const BatchLanes::File &file = group.at(i);
-            const FileRecord record = FileRecordBuilder::build(
-                file.name, file.size,
-                StoreTarget{c.settings.AccountName, c.settings.ServerUploadPath,
-                            m_target.folderName, m_target.nodePath, m_target.note,
-                            c.clock.today()});
-            const Outcome<int> row = files.insert(record, m_target.folderIad);
-            if (!row)
-                written = row.failure();
-            else if (row.value() < 1)
-                folderGone = true;
-            if (folderGone)
-                written = Failure{OperationMessages::storeFolderGone(m_target.folderText), 0};
-        }
-        if (written)
-            written = transaction.commit();
+    // of a batch cost a group's, not a file's. On the writer's connection and thread, so a
+    // database server far away does not hold the window.
+    QList<FileRecord> records;
+    for (qsizetype i : std::as_const(uploaded)) {
+        const BatchLanes::File &file = group.at(i);
+        records << FileRecordBuilder::build(
+            file.name, file.size,
+            StoreTarget{c.settings.AccountName, c.settings.ServerUploadPath, m_target.folderName,
+                        m_target.nodePath, m_target.note, c.clock.today()});
     }
+    bool folderGone = false;
+    const qint64 folderIad = m_target.folderIad;
+    const QString goneMessage = OperationMessages::storeFolderGone(m_target.folderText);
+    const Status written = m_writer->run([&](LibraryConnection &connection) -> Status {
+        LibraryTransaction transaction(connection);
+        Status done = transaction.begun();
+        FileTable files(connection);
+        for (const FileRecord &record : std::as_const(records)) {
+            if (!done)
+                break;
+            const Outcome<int> row = files.insert(record, folderIad);
+            if (!row) {
+                done = row.failure();
+            } else if (row.value() < 1) {
+                folderGone = true;
+                done = Failure{goneMessage, 0};
+            }
+        }
+        if (done)
+            done = transaction.commit();
+        return done;
+    });
     if (written)
         return {};
     // No record without its file: the group's uploads go again.
@@ -170,6 +176,8 @@ int BatchStore::run(const QStringList &localPaths, int startTime)
             present = std::move(listed.value());
     }
 
+    RecordWriter writer(c.settings);
+    m_writer = &writer;
     BatchLanes lanes(c.store, c.store.transferLanes(),
                      [](const Failure &failure) { return endsTheBatch(storeErrorOf(failure)); });
     qint64 bytesBefore = 0;

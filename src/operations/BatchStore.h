@@ -15,6 +15,7 @@
 #include <utility>
 
 class OperationContext;
+class RecordWriter;
 
 // Where the files go and what their records say, taken when the store began.
 struct BatchTarget
@@ -52,5 +53,6 @@ private:
 
     OperationContext &m_context;
     BatchTarget m_target;
+    RecordWriter *m_writer = nullptr; // the batch's own, while run() goes
     QList<std::pair<QString, QString>> m_refused; // name, reason
 };

@@ -15,6 +15,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 using namespace StoreTestFiles;
 
@@ -134,10 +137,13 @@ private slots:
         QStringList paths;
         for (const QString &name : names)
             paths << bigFile(name);
-        // The progress is the batch's: past three files' worth of bytes, the server goes.
-        rig().window.onProgress = [this](qint64 done, qint64, std::atomic<bool> &) {
-            if (done > 3 * 4 * mib && m_ftp->isRunning())
-                m_ftp->stop();
+        // The progress is the batch's: past three files' worth of bytes, the server goes. The
+        // callback comes from the batch's connections' threads: a kill, not the QProcess.
+        const pid_t server = pid_t(m_ftp->processId());
+        std::atomic<bool> killed{false};
+        rig().window.onProgress = [server, &killed](qint64 done, qint64, std::atomic<bool> &) {
+            if (done > 3 * 4 * mib && !killed.exchange(true))
+                ::kill(server, SIGKILL);
         };
         rig().prompter.answerFiles(paths);
 
