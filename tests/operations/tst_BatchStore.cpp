@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -232,6 +234,46 @@ private slots:
                  qPrintable(summary));
         QCOMPARE(rig().fileNames(), first);
         QCOMPARE(entriesOf(rig().storeFolder), first);
+    }
+
+    // A database server far away (here each insert waits 50 ms): the group's records go in
+    // on the batch's own connection and thread, and the window's thread keeps running.
+    void recordsDoNotHoldTheWindow()
+    {
+        if (!TestDatabase::postgres())
+            QSKIP("a database that answers late is PostgreSQL's case here");
+        QVERIFY(rig().db.exec(u"CREATE FUNCTION slow_insert() RETURNS trigger AS $$ BEGIN "
+                              "PERFORM pg_sleep(0.05); RETURN NEW; END $$ LANGUAGE plpgsql"_s));
+        QVERIFY(rig().db.exec(u"CREATE TRIGGER slow_insert BEFORE INSERT ON lbname FOR EACH ROW "
+                              "EXECUTE FUNCTION slow_insert()"_s));
+        QStringList paths;
+        QStringList names;
+        QVERIFY(QDir().mkpath(rig().work.path() + u"/picked"_s));
+        for (int i = 0; i < 20; ++i) {
+            names << u"学案%1.doc"_s.arg(i, 2, 10, QChar(u'0'));
+            paths << rig().work.path() + u"/picked/"_s + names.last();
+            QVERIFY(writeBytes(paths.last(), names.last().toUtf8()));
+        }
+        rig().window.loopDuringTransfer = true;
+        rig().prompter.answerFiles(paths);
+        // The window's thread: the longest it went without running a timer.
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.restart());
+        });
+        sinceTick.start();
+        tick.start();
+
+        rig().ops->StoreFile();
+
+        longest = std::max(longest, sinceTick.elapsed()); // a wait at the end has no tick after it
+        tick.stop();
+        QCOMPARE(rig().fileNames(), names);
+        // The 20 inserts alone take a second; the window's thread never waited that long.
+        QVERIFY2(longest < 500, qPrintable(QString::number(longest)));
     }
 
     // Over several connections a cancel stops every file in flight: what was stored by then
