@@ -12,6 +12,16 @@ extern char **environ;
 
 WindowManager::WindowManager()
 {
+    // openbox gives up at once on a display that takes no connection yet: wait until it does
+    const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        xcb_connection_t *probe = xcb_connect(nullptr, nullptr);
+        const bool open = !xcb_connection_has_error(probe);
+        xcb_disconnect(probe);
+        if (open || std::chrono::steady_clock::now() > ready)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     char program[] = "openbox";
     char noSession[] = "--sm-disable";
     char *arguments[] = {program, noSession, nullptr};
