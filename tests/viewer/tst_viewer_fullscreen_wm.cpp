@@ -17,6 +17,7 @@
 #include "viewer/ReelpaneSlot.h"
 #include "viewer/media/MediaPane.h"
 #include "viewer/media/MediaPlayerView.h"
+#include "viewer/media/VideoSurface.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -113,7 +114,8 @@ void TestViewerFullScreenWm::initTestCase()
     const QString problem = m_server.start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     for (const auto &[name, size] : {std::pair{u"课.flv"_s, ClipSize}, std::pair{u"课.mp4"_s, ClipSize},
-                                     std::pair{u"四比三.flv"_s, QSize(480, 360)}}) {
+                                     std::pair{u"四比三.flv"_s, QSize(480, 360)},
+                                     std::pair{u"四比三.mp4"_s, QSize(480, 360)}}) {
         const QString made = TestMedia::circle(m_server.folder(), name, size, 30);
         QVERIFY2(made.isEmpty(), qPrintable(made));
     }
@@ -154,6 +156,8 @@ void TestViewerFullScreenWm::firstFrameIsWhole_data()
     QTest::addColumn<QSize>("clip");
     QTest::newRow("video control, 16:9") << u"课.flv"_s << ClipSize;
     QTest::newRow("video control, 4:3") << u"四比三.flv"_s << QSize(480, 360);
+    QTest::newRow("media player, 16:9") << u"课.mp4"_s << ClipSize;
+    QTest::newRow("media player, 4:3") << u"四比三.mp4"_s << QSize(480, 360);
 }
 
 void TestViewerFullScreenWm::firstFrameIsWhole()
@@ -163,8 +167,10 @@ void TestViewerFullScreenWm::firstFrameIsWhole()
     const bool control = name.endsWith(u".flv"_s);
     Playing p = open(name);
     QVERIFY2(p.fo, "the viewer never showed the clip");
-    // in the viewer the picture fills the control's area as far as its shape allows
-    const QWidget *area = p.fo->reelpane()->control();
+    // in the viewer the picture fills the control's area (the player's picture) as far as its
+    // shape allows
+    const QWidget *area = control ? static_cast<QWidget *>(p.fo->reelpane()->control())
+                                  : static_cast<QWidget *>(p.fo->mediaPlayer()->mediaPlayer()->video());
     QVERIFY(area);
     const QRect inWindow = pictureBox(withoutLogo(p.place, p.place->grab().toImage()));
     const QRect windowExpected = fittedIn(clip, QRect(area->mapTo(p.place, QPoint(0, 0)), area->size()));
