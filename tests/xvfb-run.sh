@@ -24,7 +24,9 @@ cookie=$(mcookie)
 : >"$dir/auth"
 xauth -q -f "$dir/auth" add :0 . "$cookie"
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -auth "$dir/auth" \
+# -noreset: the server does not start over when its last client leaves (a probe of the
+# display, a short-lived tool), so a client connecting at that moment is not turned away.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset -auth "$dir/auth" \
     3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xvfb=$!
 display=

@@ -74,9 +74,13 @@ QString mp4(const QString &folder, const QString &name, int seconds)
 QString circle(const QString &folder, const QString &name, QSize size, int seconds)
 {
     const QString inside = u"lt(hypot(X-W/2,Y-H/2),0.4*min(W,H))"_s;
-    const QString picture = u"color=c=black:s=%1x%2:r=25:d=%3,format=gbrp,"
-                            "geq=r='if(%4,230,0)':g='if(%4,0,160)':b='0',setsar=1"_s
-                                .arg(size.width()).arg(size.height()).arg(seconds).arg(inside);
+    // The picture is worked out once and repeated: per frame, the pixel expression cost a
+    // busy two-core machine more than a test's patience.
+    const QString picture = u"color=c=black:s=%1x%2:r=25:d=0.04,format=gbrp,"
+                            "geq=r='if(%3,230,0)':g='if(%3,0,160)':b='0',setsar=1,"
+                            "loop=loop=%4:size=1:start=0"_s
+                                .arg(size.width()).arg(size.height()).arg(inside)
+                                .arg(seconds * 25 - 1);
     const QStringList input{u"-f"_s, u"lavfi"_s, u"-i"_s, picture, u"-f"_s, u"lavfi"_s, u"-i"_s,
                             u"sine=duration=%1"_s.arg(seconds)};
     const QStringList codecs = name.endsWith(u".flv"_s)
