@@ -47,6 +47,21 @@ class BatchStoreTest : public QObject
         const QString path = QDir(folder).filePath(name);
         return writeRandomFile(path, FileSize) ? path : QString();
     }
+    // Small files named stem00, stem01, ... in the picked folder, each holding its name; the
+    // paths, with their names in `names`.
+    QStringList smallFiles(const QString &stem, int count, QStringList &names)
+    {
+        const QString folder = rig().work.path() + u"/picked"_s;
+        QDir().mkpath(folder);
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            names << stem + u"%1.doc"_s.arg(i, 2, 10, QChar(u'0'));
+            paths << QDir(folder).filePath(names.last());
+            if (!writeBytes(paths.last(), names.last().toUtf8()))
+                paths.last().clear();
+        }
+        return paths;
+    }
 
 private slots:
     void initTestCase_data()
@@ -206,16 +221,9 @@ private slots:
     // takes its uploads back and lists them as not stored; the groups before keep theirs.
     void aGroupWhoseRecordsFailIsTakenBack()
     {
-        QStringList paths;
-        QStringList first;
-        QVERIFY(QDir().mkpath(rig().work.path() + u"/picked"_s));
-        for (int i = 0; i < 25; ++i) {
-            const QString name = u"学案%1.doc"_s.arg(i, 2, 10, QChar(u'0'));
-            paths << rig().work.path() + u"/picked/"_s + name;
-            QVERIFY(writeBytes(paths.last(), name.toUtf8()));
-            if (i < 20)
-                first << name;
-        }
+        QStringList names;
+        const QStringList paths = smallFiles(u"学案"_s, 25, names);
+        const QStringList first = names.mid(0, 20);
         int transfers = 0;
         rig().window.afterTransfer = [this, &transfers] {
             if (++transfers == 2)
@@ -246,14 +254,8 @@ private slots:
                               "PERFORM pg_sleep(0.05); RETURN NEW; END $$ LANGUAGE plpgsql"_s));
         QVERIFY(rig().db.exec(u"CREATE TRIGGER slow_insert BEFORE INSERT ON lbname FOR EACH ROW "
                               "EXECUTE FUNCTION slow_insert()"_s));
-        QStringList paths;
         QStringList names;
-        QVERIFY(QDir().mkpath(rig().work.path() + u"/picked"_s));
-        for (int i = 0; i < 20; ++i) {
-            names << u"学案%1.doc"_s.arg(i, 2, 10, QChar(u'0'));
-            paths << rig().work.path() + u"/picked/"_s + names.last();
-            QVERIFY(writeBytes(paths.last(), names.last().toUtf8()));
-        }
+        const QStringList paths = smallFiles(u"学案"_s, 20, names);
         rig().window.loopDuringTransfer = true;
         rig().prompter.answerFiles(paths);
         // The window's thread: the longest it went without running a timer.
@@ -320,14 +322,8 @@ private slots:
         m_rig = std::make_unique<OperationsRig>(&late);
         clickLessons();
         rig().window.loopDuringTransfer = true;
-        QStringList paths;
         QStringList names;
-        QVERIFY(QDir().mkpath(rig().work.path() + u"/picked"_s));
-        for (int i = 0; i < 18; ++i) {
-            names << u"练习%1.doc"_s.arg(i, 2, 10, QChar(u'0'));
-            paths << rig().work.path() + u"/picked/"_s + names.last();
-            QVERIFY(writeBytes(paths.last(), names.last().toUtf8()));
-        }
+        const QStringList paths = smallFiles(u"练习"_s, 18, names);
         rig().prompter.answerFiles(paths);
 
         rig().ops->StoreFile();
