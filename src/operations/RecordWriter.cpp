@@ -2,7 +2,6 @@
 
 #include "base/LibraryConnection.h"
 
-#include <QAtomicInteger>
 #include <QEventLoop>
 #include <QUuid>
 

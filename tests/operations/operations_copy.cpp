@@ -33,30 +33,30 @@ namespace {
 
 const QString ManageCode = u"manage"_s;
 
-bool databaseSettings(const QString &spec, Settings &s)
+bool databaseSettings(const QString &address, Settings &s)
 {
-    if (spec.startsWith(u"sqlite:")) {
+    if (address.startsWith(u"sqlite:")) {
         s.Driver = DatabaseDriver::Sqlite;
-        s.DatabaseName = spec.mid(7);
+        s.DatabaseName = address.mid(7);
         return true;
     }
-    if (spec.startsWith(u"psql:")) {
+    if (address.startsWith(u"psql:")) {
         s.Driver = DatabaseDriver::Postgres;
         s.ServerHost = qEnvironmentVariable("VAT_PG_HOST", u"127.0.0.1"_s);
         s.DatabasePort = qEnvironmentVariableIntValue("VAT_PG_PORT");
         s.DatabaseUser = qEnvironmentVariable("VAT_PG_USER");
         s.DatabasePassword = qEnvironmentVariable("VAT_PG_PASSWORD");
-        s.DatabaseName = spec.mid(5);
+        s.DatabaseName = address.mid(5);
         return true;
     }
     return false;
 }
 
-std::unique_ptr<FileStore> storeOf(const QString &spec)
+std::unique_ptr<FileStore> storeOf(const QString &address)
 {
-    if (spec.startsWith(u"local:"))
-        return std::make_unique<LocalFileStore>(spec.mid(6));
-    const QStringList parts = spec.split(u':');
+    if (address.startsWith(u"local:"))
+        return std::make_unique<LocalFileStore>(address.mid(6));
+    const QStringList parts = address.split(u':');
     if (parts.size() != 4 || parts.first() != u"ftp")
         return nullptr;
     FtpStoreConfig config;
@@ -84,13 +84,13 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption account(u"account"_s, u"account"_s, u"name"_s);
-    const QCommandLineOption database(u"database"_s, u"database"_s, u"spec"_s);
-    const QCommandLineOption storeSpec(u"store"_s, u"store"_s, u"spec"_s);
+    const QCommandLineOption database(u"database"_s, u"database"_s, u"address"_s);
+    const QCommandLineOption storeAddress(u"store"_s, u"store"_s, u"address"_s);
     const QCommandLineOption folder(u"folder"_s, u"clicked folder"_s, u"iad:name"_s);
     const QCommandLineOption op(u"op"_s, u"operation"_s, u"store|delete|rename"_s);
     const QCommandLineOption name(u"name"_s, u"selected file"_s, u"name"_s);
     const QCommandLineOption newName(u"new-name"_s, u"new name"_s, u"name"_s);
-    parser.addOptions({account, database, storeSpec, folder, op, name, newName});
+    parser.addOptions({account, database, storeAddress, folder, op, name, newName});
     parser.addPositionalArgument(u"files"_s, u"files to store"_s);
     parser.process(app);
 
@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     settings.ServerUploadPath = u"http://127.0.0.1/upload/"_s;
     settings.ProgramDir = QDir::currentPath();
     settings.DownloadDir = QDir(settings.ProgramDir).filePath(u"Download"_s);
-    std::unique_ptr<FileStore> store = storeOf(parser.value(storeSpec));
+    std::unique_ptr<FileStore> store = storeOf(parser.value(storeAddress));
     if (!store)
         return fail("no store");
 

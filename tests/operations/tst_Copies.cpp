@@ -112,11 +112,11 @@ class CopiesTest : public QObject
                               {Colleague}));
     }
 
-    QString databaseSpec()
+    QString databaseAddress()
     {
         return (TestDatabase::postgres() ? u"psql:"_s : u"sqlite:"_s) + rig().settings.DatabaseName;
     }
-    QString ftpSpec() { return u"ftp:%1:%2:%3"_s.arg(m_ftp->host()).arg(m_ftp->port()).arg(m_ftp->user()); }
+    QString ftpAddress() { return u"ftp:%1:%2:%3"_s.arg(m_ftp->host()).arg(m_ftp->port()).arg(m_ftp->user()); }
 
     // The account's folder, made in the database, as "--folder" names it.
     QString folderOf(const QString &account, const QString &name)
@@ -126,8 +126,8 @@ class CopiesTest : public QObject
     }
     QStringList copyArguments(const QString &account, const QString &folder, const QString &op)
     {
-        return {u"--account"_s, account, u"--database"_s, databaseSpec(), u"--store"_s,
-                ftpSpec(),      u"--folder"_s, folder,  u"--op"_s,       op};
+        return {u"--account"_s, account, u"--database"_s, databaseAddress(), u"--store"_s,
+                ftpAddress(),      u"--folder"_s, folder,  u"--op"_s,       op};
     }
     // A file of the account's on the server, with its record, as an earlier store left it.
     void storedEarlier(const QString &account, const QString &name, const QByteArray &bytes)
@@ -316,7 +316,7 @@ private slots:
         QStringList expected;
         for (int copy = 0; copy < 3; ++copy) {
             QStringList args{u"--account"_s, OperationsRig::Account, u"--database"_s,
-                             databaseSpec(),  u"--store"_s,          u"local:"_s + store,
+                             databaseAddress(),  u"--store"_s,          u"local:"_s + store,
                              u"--folder"_s,   folder,                u"--op"_s,
                              u"store"_s};
             for (int i = 0; i < 8; ++i) {

@@ -6,6 +6,10 @@
 #include <QPdfWriter>
 #include <QSet>
 
+#include <QCoreApplication>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QString UploadServer::start()
@@ -143,4 +147,16 @@ int distinctColours(const QImage &image)
         for (int x = 0; x < image.width(); x += 8)
             colours.insert(image.pixel(x, y) & 0xF0F0F0u);
     return int(colours.size());
+}
+
+std::vector<char *> takeSharedContextsFlag(int argc, char **argv)
+{
+    std::vector<char *> args(argv, argv + argc);
+    const auto shared = std::find_if(args.begin(), args.end(),
+                                     [](const char *a) { return qstrcmp(a, "--shared-contexts") == 0; });
+    if (shared != args.end()) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        args.erase(shared);
+    }
+    return args;
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <vector>
+
 class UploadServer
 {
 public:
@@ -40,6 +42,10 @@ QString png(const QString &folder, const QString &name);
 QString pdf(const QString &folder, const QString &name, int pages);
 
 } // namespace TestMedia
+
+// The arguments without "--shared-contexts", which, when given, makes the application share
+// its OpenGL contexts as the program does; call before the application is made.
+std::vector<char *> takeSharedContextsFlag(int argc, char **argv);
 
 // Distinct colours on a coarse grid over the image: a test pattern has many, a blank one.
 int distinctColours(const QImage &image);

@@ -260,13 +260,7 @@ void TestViewerFullScreenWm::closedByTheWindowManager()
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> args(argv, argv + argc);
-    const auto shared = std::find_if(args.begin(), args.end(),
-                                     [](const char *a) { return qstrcmp(a, "--shared-contexts") == 0; });
-    if (shared != args.end()) {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        args.erase(shared);
-    }
+    std::vector<char *> args = takeSharedContextsFlag(argc, argv);
     // the manager takes the display before the application connects
     WindowManager manager;
     if (!manager.running()) {

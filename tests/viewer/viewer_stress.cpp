@@ -280,13 +280,7 @@ void ViewerStress::fullScreenSwitchesAtRandomMoments()
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> args(argv, argv + argc);
-    const auto shared = std::find_if(args.begin(), args.end(),
-                                     [](const char *a) { return qstrcmp(a, "--shared-contexts") == 0; });
-    if (shared != args.end()) {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        args.erase(shared);
-    }
+    std::vector<char *> args = takeSharedContextsFlag(argc, argv);
     QApplication app(argc, argv);
     ViewerStress test;
     return QTest::qExec(&test, int(args.size()), args.data());
