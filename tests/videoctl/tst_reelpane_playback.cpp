@@ -145,11 +145,15 @@ void TestReelpanePlayback::missingAddressGivesFlvNotFound()
     QFETCH(QUrl, url);
     QSignalSpy states(m_control.get(), SIGNAL(OnReadyStateChange(QString)));
     QMetaObject::invokeMethod(m_control.get(), "PlayMovie", Q_ARG(QString, url.toString()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_control->property("State").toString(), u"FlvNotFound"_s, 15000);
-    int notFound = 0;
-    for (const auto &s : states)
-        notFound += s.at(0).toString() == u"FlvNotFound"_s;
-    QCOMPARE(notFound, 1);
+    // The event reaches the host queued, after the reading changed: wait for the event.
+    const auto notFound = [&states] {
+        int count = 0;
+        for (const auto &s : states)
+            count += s.at(0).toString() == u"FlvNotFound"_s;
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(notFound(), 1, 15000);
+    QCOMPARE(m_control->property("State").toString(), u"FlvNotFound"_s);
     QCOMPARE(m_control->property("TotalTime").toInt(), 0);
 }
 
