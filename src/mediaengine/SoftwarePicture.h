@@ -13,8 +13,9 @@ class SoftwarePicture
 {
 public:
     // Draws the core's next picture at the video's size; false when there was none, it could
-    // not be drawn, or the size is not known yet (the picture then waits in the core: drawn at
-    // a guessed size it would show the video letterboxed inside the guess's shape).
+    // not be drawn, or the size is not known yet (drawn at a guessed size it would show the
+    // video letterboxed inside the guess's shape): the picture is then owed, and drawn by the
+    // first call that knows the size.
     bool draw(mpv_render_context *render, QSize videoSize);
     // Trades the picture just drawn for the one shown so far, which the next draw reuses when
     // nothing else holds it.
@@ -22,4 +23,7 @@ public:
 
 private:
     QImage m_drawn;
+    // where a picture taken before the video's size was known goes
+    QImage m_unseen;
+    bool m_owed = false;
 };
