@@ -3,10 +3,13 @@
 // same loopback address: the bare engine (libmpv drawing into memory, no Qt at all) and a bare
 // QMediaPlayer with a video widget (the former engine). A second opening in the same program
 // shows what a warm viewer costs, and an opening after the video warmer has made the path ready
-// (as the program does once a listing shows an FLV) what the first lesson costs a teacher who
+// (as the program does once a listing shows a video) what the first lesson costs a teacher who
 // looked at the listing a moment; the plain first opening is one double-clicked before that.
+// An MP4 lesson goes the same ways through the media player, against the bare engine on it.
 // The Qt sides start their clock with a window already on screen, as the program has its main
-// window when a file is double-clicked. Rounds alternate; medians and ratios are printed. Run under a display (xvfb-run -a on a machine without one).
+// window when a file is double-clicked. Rounds alternate; medians and ratios are printed. Run
+// under a display (xvfb-run -a on a machine without one) and a sound server, as a teacher's
+// machine has: without one, every side waits on libmpv trying each sound output in turn.
 
 #include "ViewerTestSupport.h"
 #include "base/Settings.h"
@@ -14,6 +17,9 @@
 #include "videoctl/host/ComponentFactory.h"
 #include "viewer/ReelpaneSlot.h"
 #include "viewer/VideoWarmer.h"
+#include "viewer/media/MediaPane.h"
+#include "viewer/media/MediaPlayerView.h"
+#include "mediaengine/MediaEngine.h"
 #include "support/Timing.h"
 
 #include <mpv/client.h>
@@ -77,7 +83,8 @@ double firstControlFrame(const QElapsedTimer &clock, const std::function<QWidget
     });
 }
 
-// Fo opened for the name, to the control's first frame.
+// Fo opened for the name, to the first frame of its player: the control for an FLV, the
+// media player for an MP4.
 double viewerRound(const Settings &settings, const QString &name)
 {
     QElapsedTimer clock;
@@ -85,7 +92,12 @@ double viewerRound(const Settings &settings, const QString &name)
     auto fo = std::make_unique<Fo>(ViewerContext{&settings}, name);
     fo->resize(640, 480);
     fo->show();
-    const double ms = firstControlFrame(clock, [&] { return fo->reelpane()->control(); });
+    const double ms = name.endsWith(u".flv"_s)
+        ? firstControlFrame(clock, [&] { return fo->reelpane()->control(); })
+        : waitFor(clock, [&] {
+              const MediaPlayerView *view = fo->mediaPlayer()->mediaPlayer();
+              return view && view->player()->framesShown() > 0;
+          });
     fo.reset();
     return ms;
 }
@@ -204,9 +216,10 @@ double aheadViewerRound(const Settings &settings, const QString &name, double &l
     clock.start();
     gaps.start();
     tick.start(1);
-    if (waitFor(clock, [&] { return warmer.state() != VideoWarmer::State::Cold
-                                    && warmer.state() != VideoWarmer::State::Warming; }) < 0
-        || warmer.state() != VideoWarmer::State::Warm)
+    const VideoWarmer::Path path = *VideoWarmer::pathFor(name);
+    if (waitFor(clock, [&] { return warmer.state(path) != VideoWarmer::State::Cold
+                                    && warmer.state(path) != VideoWarmer::State::Warming; }) < 0
+        || warmer.state(path) != VideoWarmer::State::Warm)
         return -1.0;
     tick.stop();
     longestGap = double(longest);
@@ -232,22 +245,26 @@ bool showStandInMainWindow(QWidget &window)
 int measureOne(const QString &side, const QString &uploadBaseUrl)
 {
     QWidget mainWindow;
-    if (side != u"engine"_s && !showStandInMainWindow(mainWindow))
+    if (!side.startsWith(u"engine"_s) && !showStandInMainWindow(mainWindow))
         std::_Exit(1);
     Settings settings;
     settings.UploadBaseUrl = uploadBaseUrl;
-    const QUrl address(uploadBaseUrl + u"lesson.flv"_s);
+    // "viewer", "ahead", "warm" and "engine" open the FLV; with " mp4" the MP4
+    const bool mp4 = side.endsWith(u" mp4"_s);
+    const QString kind = side.section(u' ', 0, 0);
+    const QString name = mp4 ? u"lesson.mp4"_s : u"lesson.flv"_s;
+    const QUrl address(uploadBaseUrl + name);
     double longestGap = -1.0;
     const auto round = [&] {
-        if (side == u"viewer"_s)
-            return viewerRound(settings, u"lesson.flv"_s);
-        if (side == u"warm"_s)
-            return warmViewerRound(settings, u"lesson.flv"_s);
-        if (side == u"ahead"_s)
-            return aheadViewerRound(settings, u"lesson.flv"_s, longestGap);
-        if (side == u"control"_s)
+        if (kind == u"viewer"_s)
+            return viewerRound(settings, name);
+        if (kind == u"warm"_s)
+            return warmViewerRound(settings, name);
+        if (kind == u"ahead"_s)
+            return aheadViewerRound(settings, name, longestGap);
+        if (kind == u"control"_s)
             return controlRound(address);
-        return side == u"engine"_s ? bareEngineRound(address) : qtPlayerRound(address);
+        return kind == u"engine"_s ? bareEngineRound(address) : qtPlayerRound(address);
     };
     const double ms = round();
     std::printf("%.3f %.0f\n", ms, longestGap);
@@ -278,9 +295,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;
     }
-    if (const QString problem = TestMedia::flv(server.folder(), u"lesson.flv"_s, 20); !problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
-        return 1;
+    for (const QString &problem : {TestMedia::flv(server.folder(), u"lesson.flv"_s, 20),
+                                   TestMedia::mp4(server.folder(), u"lesson.mp4"_s, 20)}) {
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+            return 1;
+        }
     }
     std::vector<double> warmingGaps;
     const auto runOne = [&](const QString &side) {
@@ -296,7 +316,8 @@ int main(int argc, char **argv)
     };
 
     const QStringList sides{u"viewer"_s, u"ahead"_s, u"warm"_s, u"control"_s, u"engine"_s,
-                            u"qtplayer"_s};
+                            u"qtplayer"_s, u"viewer mp4"_s, u"ahead mp4"_s, u"warm mp4"_s,
+                            u"engine mp4"_s};
     std::vector<std::vector<double>> times(size_t(sides.size()));
     std::vector<int> missed(size_t(sides.size()), 0);
     for (int round = 0; round < Rounds; ++round) {
@@ -340,5 +361,17 @@ int main(int argc, char **argv)
     std::printf("  ratio warmed ahead / bare engine   %8.2f\n", ahead / engine);
     std::printf("  ratio second opening / bare engine %8.2f\n", warm / engine);
     std::printf("  ratio viewer / bare QMediaPlayer   %8.2f\n", viewer / qtPlayer);
+    const double viewerMp4 = median(times[6]);
+    const double aheadMp4 = median(times[7]);
+    const double warmMp4 = median(times[8]);
+    const double engineMp4 = median(times[9]);
+    std::printf("MP4 (the media player), the same way:\n");
+    std::printf("  viewer (Fo, media player)          %8.1f ms\n", viewerMp4);
+    std::printf("  viewer, path warmed ahead          %8.1f ms\n", aheadMp4);
+    std::printf("  viewer, second opening in program  %8.1f ms\n", warmMp4);
+    std::printf("  bare engine (libmpv, no Qt)        %8.1f ms\n", engineMp4);
+    std::printf("  ratio viewer / bare engine         %8.2f\n", viewerMp4 / engineMp4);
+    std::printf("  ratio warmed ahead / bare engine   %8.2f\n", aheadMp4 / engineMp4);
+    std::printf("  ratio second opening / bare engine %8.2f\n", warmMp4 / engineMp4);
     return 0;
 }

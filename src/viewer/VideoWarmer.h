@@ -1,17 +1,21 @@
 #pragma once
-// Makes the video control's path ready ahead of the first FLV: once a listing has shown one and
-// the program has been idle a moment, the viewer's video place with its control is made in a
-// window the teacher never sees, draws its movie once and goes again. Its library, Qt Quick's engine and the render
-// context stay loaded, so the first lesson opens as fast as a second one. A teacher who never
-// meets an FLV pays nothing.
+// Makes the video paths ready ahead of the first lesson: once a listing has shown a video and
+// the program has been idle a moment, the player that video opens in (the video control for
+// an FLV, the media player for the others) is made in a window the teacher never sees and
+// plays a short silent clip of that kind, then goes again. What stays loaded (the control's
+// library, Qt Quick and its render context, the engine's decoders and its sound output) makes
+// the first lesson open as fast as a second one. A teacher who never meets a video pays nothing.
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <array>
 #include <memory>
+#include <optional>
 
+class MediaPlayerView;
 class ReelpaneSlot;
 class QWidget;
 
@@ -20,35 +24,54 @@ class VideoWarmer : public QObject
     Q_OBJECT
 public:
     enum class State { Cold, Warming, Warm, Failed };
+    Q_ENUM(State)
+    enum class Path { VideoControl, MediaPlayer };
+    Q_ENUM(Path)
 
     explicit VideoWarmer(QObject *parent = nullptr);
     ~VideoWarmer() override;
 
-    // A name the viewer plays in the video control ("第一课.flv").
-    static bool isVideoName(const QString &name);
+    // The path a name's video plays on, if it is a video ("第一课.flv", "第二课.mp4").
+    static std::optional<Path> pathFor(const QString &name);
+    static bool isVideoName(const QString &name) { return pathFor(name).has_value(); }
 
     // Names just shown to the teacher.
     void noticeNames(const QStringList &names);
-    // How long the program must have been left alone before the control is made.
+    // How long the program must have been left alone before a path is made ready.
     void setIdleDelay(int milliseconds) { m_idle.setInterval(milliseconds); }
     bool isWaiting() const { return m_idle.isActive(); }
-    State state() const { return m_state; }
+    State state(Path path = Path::VideoControl) const { return m_states[index(path)]; }
 
 signals:
     // The path is ready (or could not be made: the viewer will say why when a video opens).
-    void finished();
+    void finished(VideoWarmer::Path path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private slots:
+    // the control's events, reached by name
+    void onControlProgress(float totalTime, float currentTime, float bufferLength);
+    void onControlState(const QString &state);
+
 private:
+    static size_t index(Path path) { return size_t(path); }
+    void startNext();
+    void makeStage();
     void makeControl();
-    void showControl();
+    void showStage();
+    void playClip();
     void finish(State state);
 
     QTimer m_idle;
-    // the hidden window the control draws in, one step at a time so no step holds the window
+    std::array<State, 2> m_states{State::Cold, State::Cold};
+    std::array<bool, 2> m_wanted{false, false};
+    Path m_path = Path::VideoControl;
+    // One step per turn of the event loop, so no step holds the window long.
     std::unique_ptr<QWidget> m_stage;
     ReelpaneSlot *m_slot = nullptr;
-    State m_state = State::Cold;
+    MediaPlayerView *m_media = nullptr;
+    QTemporaryDir *m_clipFolder = nullptr;
+    QWidget *m_painted = nullptr;
+    int m_run = 0;
 };
