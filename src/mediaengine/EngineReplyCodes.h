@@ -19,6 +19,9 @@ enum Watched : quint64 {
     VideoWidth,
     VideoHeight,
     FileSize,
+    StoredWidth,
+    StoredHeight,
+    StoredPixelAspect,
 };
 
 struct WatchedProperty
@@ -38,6 +41,10 @@ inline constexpr WatchedProperty watchedProperties[] = {
     {VideoWidth, "dwidth", MPV_FORMAT_INT64},
     {VideoHeight, "dheight", MPV_FORMAT_INT64},
     {FileSize, "file-size", MPV_FORMAT_INT64},
+    // known before the first picture, unlike the display size above
+    {StoredWidth, "width", MPV_FORMAT_INT64},
+    {StoredHeight, "height", MPV_FORMAT_INT64},
+    {StoredPixelAspect, "current-tracks/video/demux-par", MPV_FORMAT_DOUBLE},
 };
 
 // Replies to loading a source carry this plus the load's number.

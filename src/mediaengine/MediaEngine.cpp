@@ -4,6 +4,7 @@
 #include "mediaengine/MediaEngine.h"
 
 #include "mediaengine/EngineReplyCodes.h"
+#include "mediaengine/SpareCore.h"
 #include "mediaengine/StreamFailure.h"
 
 #include <mpv/client.h>
@@ -49,8 +50,12 @@ MediaEngine::MediaEngine(QObject *parent) : QObject(parent), m_mpv(MpvHandle::cr
 
 MediaEngine::~MediaEngine()
 {
+    const bool played = bool(m_mpv);
     // no callback of the player's runs once it is let go; the core ends in the background
     m_mpv.reset();
+    // the next player, likely the same lesson again or the next one, starts from a ready core
+    if (played)
+        SpareCore::prepare();
 }
 
 void MediaEngine::command(std::initializer_list<const char *> args, quint64 reply)
@@ -82,7 +87,7 @@ void MediaEngine::resetStream()
     m_fileSize = 0;
     m_shareRead = 0.0;
     m_streamComplete = false;
-    m_videoSize = {};
+    m_videoShape = {};
     m_framesShown = 0;
     m_error.clear();
     if (!m_frame.isNull()) {
@@ -252,7 +257,7 @@ void MediaEngine::fail(const QString &message)
 void MediaEngine::renderFrame()
 {
     m_renderPosted = false;
-    if (!m_mpv || !m_picture.draw(m_mpv.render(), m_videoSize) || !m_fileActive)
+    if (!m_mpv || !m_picture.draw(m_mpv.render(), m_videoShape.size()) || !m_fileActive)
         return;
     m_picture.swap(m_frame);
     ++m_framesShown;

@@ -7,6 +7,7 @@
 
 #include "mediaengine/MpvHandle.h"
 #include "mediaengine/SoftwarePicture.h"
+#include "mediaengine/VideoShape.h"
 
 #include <QImage>
 #include <QObject>
@@ -145,7 +146,7 @@ private:
     qint64 m_fileSize = 0;
     double m_shareRead = 0.0;
     bool m_streamComplete = false;
-    QSize m_videoSize;
+    VideoShape m_videoShape;
     QImage m_frame;
     SoftwarePicture m_picture;
     int m_framesShown = 0;

@@ -206,15 +206,28 @@ void MediaEngine::handleProperty(quint64 code, const mpv_event_property &propert
         }
         break;
     case VideoWidth:
-    case VideoHeight: {
-        const bool known = !m_videoSize.isEmpty();
-        if (code == VideoWidth)
-            m_videoSize.setWidth(int(number()));
-        else
-            m_videoSize.setHeight(int(number()));
-        // a picture the core offered before its size was known waits to be drawn
-        if (!known && !m_videoSize.isEmpty() && !m_renderPosted.exchange(true))
-            QMetaObject::invokeMethod(this, &MediaEngine::renderFrame, Qt::QueuedConnection);
+    case VideoHeight:
+    case StoredWidth:
+    case StoredHeight:
+    case StoredPixelAspect: {
+        const QSize before = m_videoShape.size();
+        const int value = present ? int(number()) : 0;
+        switch (Watched(code)) {
+        case VideoWidth: m_videoShape.setDisplayWidth(value); break;
+        case VideoHeight: m_videoShape.setDisplayHeight(value); break;
+        case StoredWidth: m_videoShape.setStoredWidth(value); break;
+        case StoredHeight: m_videoShape.setStoredHeight(value); break;
+        default: m_videoShape.setPixelAspect(present ? number() : 0.0); break;
+        }
+        // a picture taken before the size was known, or drawn at one the display size
+        // corrects, is drawn (again) at the size now known
+        const QSize after = m_videoShape.size();
+        if (!after.isEmpty() && after != before) {
+            if (!before.isEmpty())
+                m_picture.redrawAtNewSize();
+            if (!m_renderPosted.exchange(true))
+                QMetaObject::invokeMethod(this, &MediaEngine::renderFrame, Qt::QueuedConnection);
+        }
         break;
     }
     case FileSize:

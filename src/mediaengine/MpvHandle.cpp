@@ -1,6 +1,7 @@
 #include "mediaengine/MpvHandle.h"
 
 #include "mediaengine/MpvTeardown.h"
+#include "mediaengine/SpareCore.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -76,8 +77,15 @@ void MpvHandle::reset()
 
 MpvHandle MpvHandle::create()
 {
+    if (MpvHandle spare = SpareCore::take())
+        return spare;
     // libmpv reads numbers the C way and refuses to start under another numeric locale
     std::setlocale(LC_NUMERIC, "C");
+    return makeFresh();
+}
+
+MpvHandle MpvHandle::makeFresh()
+{
     MpvHandle handle;
     handle.m_core = mpv_create();
     if (!handle.m_core)

@@ -11,8 +11,10 @@ class MpvHandle
 public:
     // A core set up for playing one stream inside a program: no configuration files, scripts,
     // key bindings or terminal of its own, nothing fetched besides the stream. Empty when
-    // libmpv cannot start.
+    // libmpv cannot start. The spare made ahead when there is one (SpareCore).
     static MpvHandle create();
+    // Such a core made now, on any thread; the numeric locale must be "C" already.
+    static MpvHandle makeFresh();
 
     MpvHandle() = default;
     MpvHandle(MpvHandle &&other) noexcept;

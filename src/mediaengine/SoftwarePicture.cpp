@@ -67,6 +67,7 @@ bool SoftwarePicture::draw(mpv_render_context *render, QSize videoSize)
         m_drawn = alignedImage(size);
     if (m_drawn.isNull() || !renderInto(render, m_drawn))
         return false;
+    m_everDrawn = true;
     // the renderer leaves the pad byte undefined; as RGBX it must read as opaque, or a grab of
     // the picture (a screen recorder, a remote desktop) sees it as transparent
     for (int y = 0; y < m_drawn.height(); ++y) {

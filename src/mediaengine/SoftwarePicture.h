@@ -20,10 +20,14 @@ public:
     // Trades the picture just drawn for the one shown so far, which the next draw reuses when
     // nothing else holds it.
     void swap(QImage &shown) { std::swap(shown, m_drawn); }
+    // The size changed after a picture was drawn: the next draw draws it again at the new size,
+    // even when the core has no newer one.
+    void redrawAtNewSize() { m_owed = m_everDrawn; }
 
 private:
     QImage m_drawn;
     // where a picture taken before the video's size was known goes
     QImage m_unseen;
     bool m_owed = false;
+    bool m_everDrawn = false;
 };

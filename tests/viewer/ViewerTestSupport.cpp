@@ -75,6 +75,16 @@ QString mp4(const QString &folder, const QString &name, int seconds)
                                             u"-c:a"_s, u"aac"_s, u"-movflags"_s, u"+faststart"_s, name});
 }
 
+QString mp4Shaped(const QString &folder, const QString &name, QSize size, const QString &pixelAspect,
+                  int seconds)
+{
+    return ffmpeg(folder, {u"-f"_s, u"lavfi"_s, u"-i"_s,
+                           u"testsrc=duration=%1:size=%2x%3:rate=25"_s.arg(seconds).arg(size.width())
+                               .arg(size.height()),
+                           u"-vf"_s, u"setsar=%1"_s.arg(pixelAspect), u"-c:v"_s, u"libx264"_s,
+                           u"-pix_fmt"_s, u"yuv420p"_s, name});
+}
+
 QString circle(const QString &folder, const QString &name, QSize size, int seconds)
 {
     const QString inside = u"lt(hypot(X-W/2,Y-H/2),0.4*min(W,H))"_s;

@@ -33,6 +33,9 @@ namespace TestMedia {
 // Each writes the file into folder under name; the text says what went wrong.
 QString flv(const QString &folder, const QString &name, int seconds);
 QString mp4(const QString &folder, const QString &name, int seconds);
+// An MP4 stored at `size` whose pixels have the shape `pixelAspect` ("16/15": wider than tall).
+QString mp4Shaped(const QString &folder, const QString &name, QSize size, const QString &pixelAspect,
+                  int seconds);
 // A red disc (a diameter of 0.8 of the shorter side) on green, still, square pixels, with a
 // sine tone; an FLV or, for any other name, an MP4.
 QString circle(const QString &folder, const QString &name, QSize size, int seconds);
