@@ -34,6 +34,11 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTimer>
+#include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QFileInfo>
+#include <QFile>
+#include <QThread>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -241,6 +246,32 @@ bool showStandInMainWindow(QWidget &window)
     return exposed;
 }
 
+// A sound server of the bench's own with a null sink, when the machine has none running and
+// has PulseAudio: a teacher's machine plays into one. Its runtime folder is handed to every
+// opening through the environment. Says what the openings play into.
+QString startSoundServer(QProcess &server, QTemporaryDir &runtime)
+{
+    QProcess probe;
+    probe.start(u"pactl"_s, {u"info"_s});
+    if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+        return u"the machine's sound server"_s;
+    if (QStandardPaths::findExecutable(u"pulseaudio"_s).isEmpty() || !runtime.isValid())
+        return u"none (every opening waits on libmpv trying each sound output)"_s;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(u"pulseaudio"_s, {u"--daemonize=no"_s, u"--exit-idle-time=-1"_s, u"-n"_s,
+                                   u"--load=module-null-sink sink_name=speakers"_s,
+                                   u"--load=module-native-protocol-unix"_s, u"--log-level=error"_s});
+    const QString socket = QDir(runtime.path()).filePath(u"pulse/native"_s);
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(socket) && clock.elapsed() < 10000 && server.state() != QProcess::NotRunning)
+        QThread::msleep(20);
+    return QFileInfo::exists(socket) ? u"a PulseAudio server of the bench's own, null sink"_s
+                                     : u"none (PulseAudio did not start)"_s;
+}
+
 // One side, one opening, in a fresh process.
 int measureOne(const QString &side, const QString &uploadBaseUrl)
 {
@@ -290,6 +321,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    QTemporaryDir soundRuntime;
+    QProcess soundServer;
+    const QString sound = startSoundServer(soundServer, soundRuntime);
+    std::printf("sound output: %s\n", qPrintable(sound));
     UploadServer server;
     if (const QString problem = server.start(); !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
@@ -373,5 +408,7 @@ int main(int argc, char **argv)
     std::printf("  ratio viewer / bare engine         %8.2f\n", viewerMp4 / engineMp4);
     std::printf("  ratio warmed ahead / bare engine   %8.2f\n", aheadMp4 / engineMp4);
     std::printf("  ratio second opening / bare engine %8.2f\n", warmMp4 / engineMp4);
+    soundServer.terminate();
+    soundServer.waitForFinished(3000);
     return 0;
 }
