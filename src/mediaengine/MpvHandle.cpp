@@ -16,6 +16,9 @@ constexpr std::pair<const char *, const char *> coreOptions[] = {
     {"config", "no"},
     {"load-scripts", "no"},
     {"osc", "no"},
+    // the built-in statistics page and console: a Lua interpreter each, started with every core
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
     {"ytdl", "no"},
     {"terminal", "no"},
     {"input-default-bindings", "no"},
