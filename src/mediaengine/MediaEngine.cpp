@@ -19,6 +19,9 @@ using namespace EngineReplyCodes;
 
 namespace {
 
+// How long the window thread waits, once a stream, for the size of a picture just taken.
+constexpr int ShapeWaitMs = 5;
+
 bool schemeAllowed(const QUrl &url)
 {
     const QString scheme = url.scheme();
@@ -88,6 +91,7 @@ void MediaEngine::resetStream()
     m_shareRead = 0.0;
     m_streamComplete = false;
     m_videoShape = {};
+    m_shapeAwaited = false;
     m_framesShown = 0;
     m_error.clear();
     if (!m_frame.isNull()) {
@@ -257,7 +261,20 @@ void MediaEngine::fail(const QString &message)
 void MediaEngine::renderFrame()
 {
     m_renderPosted = false;
-    if (!m_mpv || !m_picture.draw(m_mpv.render(), m_videoShape.size()) || !m_fileActive)
+    if (!m_mpv)
+        return;
+    if (!m_picture.draw(m_mpv.render(), m_videoShape.size())) {
+        // A first picture taken before the video's size was known: the core tells the size a
+        // moment after, and waited for here, the picture is drawn now rather than after
+        // whatever the window does next (showing itself, its first composition).
+        if (!m_picture.isOwed() || !m_videoShape.size().isEmpty() || m_shapeAwaited)
+            return;
+        m_shapeAwaited = true;
+        takeEvents(ShapeWaitMs);
+        if (!m_mpv || m_videoShape.size().isEmpty() || !m_picture.draw(m_mpv.render(), m_videoShape.size()))
+            return;
+    }
+    if (!m_fileActive)
         return;
     m_picture.swap(m_frame);
     ++m_framesShown;

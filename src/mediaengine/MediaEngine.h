@@ -102,6 +102,9 @@ signals:
 
 private:
     void drainEvents();
+    // Takes the core's events; while the video's size is not known, waits for them up to the
+    // milliseconds given.
+    void takeEvents(int waitForShapeMs);
     void handleProperty(quint64 code, const struct mpv_event_property &property);
     void handleEndFile(const struct mpv_event_end_file &end);
     void handleLoadReply(const struct mpv_node &result);
@@ -147,6 +150,8 @@ private:
     double m_shareRead = 0.0;
     bool m_streamComplete = false;
     VideoShape m_videoShape;
+    // the window thread waited for the size once this stream
+    bool m_shapeAwaited = false;
     QImage m_frame;
     SoftwarePicture m_picture;
     int m_framesShown = 0;

@@ -8,6 +8,7 @@
 
 #include <mpv/client.h>
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 #include <cmath>
@@ -44,12 +45,23 @@ const mpv_node *mapEntry(const mpv_node &map, const char *key)
 void MediaEngine::drainEvents()
 {
     m_eventsPosted = false;
+    takeEvents(0);
+}
+
+void MediaEngine::takeEvents(int waitForShapeMs)
+{
     if (!m_mpv)
         return;
+    QElapsedTimer waited;
+    waited.start();
     for (;;) {
-        const mpv_event *event = mpv_wait_event(m_mpv.core(), 0);
-        if (event->event_id == MPV_EVENT_NONE)
+        const qint64 left = m_videoShape.size().isEmpty() ? waitForShapeMs - waited.elapsed() : 0;
+        const mpv_event *event = mpv_wait_event(m_mpv.core(), left > 0 ? double(left) / 1000.0 : 0.0);
+        if (event->event_id == MPV_EVENT_NONE) {
+            if (left > 0 && m_videoShape.size().isEmpty() && waited.elapsed() < waitForShapeMs)
+                continue;
             return;
+        }
         switch (event->event_id) {
         case MPV_EVENT_COMMAND_REPLY:
             if (event->reply_userdata == LoadReply + m_loadRequest && event->error >= 0)

@@ -23,6 +23,8 @@ public:
     // The size changed after a picture was drawn: the next draw draws it again at the new size,
     // even when the core has no newer one.
     void redrawAtNewSize() { m_owed = m_everDrawn; }
+    // A picture was taken but not drawn yet.
+    bool isOwed() const { return m_owed; }
 
 private:
     QImage m_drawn;
