@@ -57,6 +57,7 @@ MediaEngine::~MediaEngine()
     // no callback of the player's runs once it is let go; the core ends in the background
     m_mpv.reset();
     // the next player, likely the same lesson again or the next one, starts from a ready core
+    // (made already when this one showed a picture)
     if (played)
         SpareCore::prepare();
 }
@@ -277,6 +278,8 @@ void MediaEngine::renderFrame()
     if (!m_fileActive)
         return;
     m_picture.swap(m_frame);
-    ++m_framesShown;
+    // the next player's core is made once this one shows its lesson, out of its opening's way
+    if (++m_framesShown == 1)
+        SpareCore::prepare();
     emit frameChanged();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A player core made ahead, in the background, for the next player to take: starting libmpv
 // (its options, its threads, the render context) is a good part of what opening a video costs
-// on the window thread. A player that closes leaves one behind; there is never more than one,
-// and it is freshly made, never a core that has played. It ends with the program.
+// on the window thread. A player that shows its first picture, or closes, has one made; there
+// is never more than one, and it is freshly made, never a core that has played. It ends with
+// the program.
 
 class MpvHandle;
 

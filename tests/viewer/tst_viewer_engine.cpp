@@ -1,6 +1,7 @@
 // The media engine under the viewer's players: every picture it shows has the video's display
 // shape, the first one too (it is drawn at once, before the core tells the display size); a
-// player that closes leaves a freshly made core that the next player takes and plays on.
+// player that shows its lesson, or closes, has a fresh core made that the next player takes
+// and plays on.
 
 #include "ViewerTestSupport.h"
 #include "mediaengine/MediaEngine.h"
@@ -22,7 +23,7 @@ private slots:
     void initTestCase();
     void picturesHaveTheDisplayShape_data();
     void picturesHaveTheDisplayShape();
-    void aClosedPlayerLeavesACoreForTheNext();
+    void theNextPlayerStartsFromAReadyCore();
 
 private:
     QTemporaryDir m_folder;
@@ -67,34 +68,38 @@ void TestViewerEngine::picturesHaveTheDisplayShape()
             .arg(shown.at(i).width()).arg(shown.at(i).height())));
 }
 
-void TestViewerEngine::aClosedPlayerLeavesACoreForTheNext()
+void TestViewerEngine::theNextPlayerStartsFromAReadyCore()
 {
     const QUrl lesson = QUrl::fromLocalFile(m_folder.filePath(u"wide.mp4"_s));
-    // a player that closes leaves one core ready, however many close
-    for (int i = 0; i < 2; ++i) {
-        auto first = std::make_unique<MediaEngine>();
-        first->setMuted(true);
-        first->setSource(lesson);
-        first->play();
-        QTRY_VERIFY_WITH_TIMEOUT(first->framesShown() > 0, 20000);
-        first.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(SpareCore::isReady(), 5000);
-    }
+    // a player that shows its lesson has the next one's core made
+    auto first = std::make_unique<MediaEngine>();
+    first->setMuted(true);
+    first->setSource(lesson);
+    first->play();
+    QTRY_VERIFY_WITH_TIMEOUT(first->framesShown() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(SpareCore::isReady(), 5000);
+    first.reset();
+
     // the next player takes it and plays on it, as it would on a core of its own
-    MediaEngine next;
-    QVERIFY(next.isAvailable());
+    auto next = std::make_unique<MediaEngine>();
+    QVERIFY(next->isAvailable());
     QVERIFY(!SpareCore::isReady());
-    QSignalSpy ended(&next, &MediaEngine::mediaStatusChanged);
-    next.setSource(lesson);
-    next.play();
-    QTRY_VERIFY_WITH_TIMEOUT(next.framesShown() > 0, 20000);
-    QCOMPARE(next.frame().size(), QSize(320, 180));
-    QTRY_COMPARE_WITH_TIMEOUT(next.duration(), qint64(3000), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(next.mediaStatus(), MediaEngine::EndOfMedia, 20000);
-    QVERIFY(next.errorString().isEmpty());
-    // one is a player's own; a second player makes its own while none is ready
-    MediaEngine other;
-    QVERIFY(other.isAvailable());
+    next->setSource(lesson);
+    next->play();
+    QTRY_VERIFY_WITH_TIMEOUT(next->framesShown() > 0, 20000);
+    QCOMPARE(next->frame().size(), QSize(320, 180));
+    QTRY_COMPARE_WITH_TIMEOUT(next->duration(), qint64(3000), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(next->mediaStatus(), MediaEngine::EndOfMedia, 20000);
+    QVERIFY(next->errorString().isEmpty());
+    // and has one made in its turn
+    QTRY_VERIFY_WITH_TIMEOUT(SpareCore::isReady(), 5000);
+
+    // a player that never shows a picture (a song, a stream that fails) leaves one as it closes
+    auto silent = std::make_unique<MediaEngine>();
+    QVERIFY(silent->isAvailable());
+    QVERIFY(!SpareCore::isReady());
+    silent.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(SpareCore::isReady(), 5000);
 }
 
 QTEST_MAIN(TestViewerEngine)
