@@ -1,7 +1,9 @@
 #include "viewer/VideoWarmer.h"
 
 #include "mediaengine/MediaEngine.h"
+#include "viewer/Fo.h"
 #include "viewer/ReelpaneSlot.h"
+#include "viewer/media/MediaPane.h"
 #include "viewer/core/MediaContent.h"
 #include "viewer/core/ViewerKind.h"
 #include "viewer/media/MediaPlayerView.h"
@@ -94,76 +96,9 @@ void VideoWarmer::startNext()
     m_path = Path(next - m_wanted.begin());
     m_states[index(m_path)] = State::Warming;
     ++m_run;
-    makeStage();
-}
-
-void VideoWarmer::makeStage()
-{
-    // A window of its own, as the viewer's is, so its render context is made and used; kept
-    // off the screen, out of the window manager's hands, the task bar and the input.
-    m_stage = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint
-        | Qt::BypassWindowManagerHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
-    m_stage->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_stage->setGeometry(-10000, -10000, 320, 240);
-    if (m_path == Path::VideoControl) {
-        m_slot = new ReelpaneSlot(m_stage.get());
-        m_slot->resize(m_stage->size());
-        QTimer::singleShot(0, this, &VideoWarmer::makeControl);
-    } else {
-        m_media = new MediaPlayerView(m_stage.get());
-        m_media->resize(m_stage->size());
-        m_painted = m_media->video();
-        QTimer::singleShot(0, this, &VideoWarmer::showStage);
-    }
-    // a player that never plays is given up, whichever step it stopped at
-    QTimer::singleShot(PlayLimitMs, this, [this, run = m_run] {
-        if (run == m_run)
-            finish(State::Failed);
-    });
-}
-
-void VideoWarmer::makeControl()
-{
-    if (!m_slot)
-        return;
-    if (!m_slot->prepare()) {
-        finish(State::Failed);
-        return;
-    }
-    QWidget *control = m_slot->control();
-    m_painted = control ? control->findChild<QWidget *>(u"ShockwaveFlash1"_s) : nullptr;
-    if (!m_painted) {
-        finish(State::Failed);
-        return;
-    }
-    connect(control, SIGNAL(PlayProgress(float,float,float)), this,
-            SLOT(onControlProgress(float,float,float)));
-    connect(control, SIGNAL(OnReadyStateChange(QString)), this, SLOT(onControlState(QString)));
-    QTimer::singleShot(0, this, &VideoWarmer::showStage);
-}
-
-void VideoWarmer::showStage()
-{
-    if (!m_stage || !m_painted)
-        return;
-    m_painted->installEventFilter(this);
-    m_stage->show();
-}
-
-bool VideoWarmer::eventFilter(QObject *watched, QEvent *event)
-{
-    // the clip starts once the player's picture has reached the window, not from inside the painting
-    if (event->type() == QEvent::Paint && watched == m_painted) {
-        m_painted->removeEventFilter(this);
-        QTimer::singleShot(0, this, &VideoWarmer::playClip);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void VideoWarmer::playClip()
-{
-    if (!m_stage)
-        return;
+    m_hasPlayed = false;
+    m_hasPainted = false;
+    // the clip is written on this turn, the viewer made on the next
     const QString kind = m_path == Path::VideoControl ? u"flv"_s : u"mp4"_s;
     if (!m_clipFolder)
         m_clipFolder = new QTemporaryDir;
@@ -173,26 +108,104 @@ void VideoWarmer::playClip()
         finish(State::Failed);
         return;
     }
-    if (m_slot) {
-        m_slot->PlayMovie(QUrl::fromLocalFile(clip));
+    m_clipSettings.UploadBaseUrl = QUrl::fromLocalFile(m_clipFolder->path() + u'/').toString();
+    // a viewer that never plays is given up, whichever step it stopped at
+    QTimer::singleShot(PlayLimitMs, this, [this, run = m_run] {
+        if (run == m_run)
+            finish(State::Failed);
+    });
+    QTimer::singleShot(0, this, m_path == Path::VideoControl ? &VideoWarmer::loadControl
+                                                             : &VideoWarmer::makeViewer);
+}
+
+void VideoWarmer::loadControl()
+{
+    if (m_states[index(m_path)] != State::Warming)
+        return;
+    // The control's library, Qt Quick and the movie, on a turn of their own: a control made and
+    // let go at once, whose engine leaves a core ready for the viewer's control.
+    const Outcome<QWidget *> control = ReelpaneSlot::createControl(nullptr);
+    if (!control) {
+        finish(State::Failed);
         return;
     }
-    MediaEngine *engine = m_media->player();
-    // the player goes once it has said so, not from inside its own signal
-    connect(engine, &MediaEngine::positionChanged, this, [this](qint64 position) {
-        if (position > 0)
-            QTimer::singleShot(0, this, [this] { finish(State::Warm); });
-    });
-    connect(engine, &MediaEngine::errorOccurred, this,
-            [this] { QTimer::singleShot(0, this, [this] { finish(State::Failed); }); });
-    m_media->play(QUrl::fromLocalFile(clip));
+    delete control.value();
+    QTimer::singleShot(0, this, &VideoWarmer::makeViewer);
+}
+
+void VideoWarmer::makeViewer()
+{
+    if (m_states[index(m_path)] != State::Warming)
+        return;
+    const QString clip = m_path == Path::VideoControl ? u"warmup.flv"_s : u"warmup.mp4"_s;
+    // the viewer a double-click makes, opening the clip as it opens a lesson
+    m_viewer = std::make_unique<Fo>(ViewerContext{&m_clipSettings}, clip);
+    // Kept off the screen, out of the window manager's hands, the task bar and the input, and
+    // by a name of its own, so nothing takes it for the teacher's viewer.
+    m_viewer->setObjectName(u"VideoWarmerViewer"_s);
+    m_viewer->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_viewer->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint
+                             | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    m_viewer->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_viewer->move(-10000, -10000);
+    if (m_path == Path::VideoControl) {
+        QWidget *control = m_viewer->reelpane()->control();
+        m_painted = control ? control->findChild<QWidget *>(u"ShockwaveFlash1"_s) : nullptr;
+        if (m_painted) {
+            connect(control, SIGNAL(PlayProgress(float,float,float)), this,
+                    SLOT(onControlProgress(float,float,float)));
+            connect(control, SIGNAL(OnReadyStateChange(QString)), this, SLOT(onControlState(QString)));
+        }
+    } else if (MediaPlayerView *view = m_viewer->mediaPlayer()->mediaPlayer()) {
+        m_painted = view->video();
+        MediaEngine *engine = view->player();
+        connect(engine, &MediaEngine::positionChanged, this, [this](qint64 position) {
+            if (position > 0 && !m_hasPlayed) {
+                m_hasPlayed = true;
+                played();
+            }
+        });
+        // the viewer goes once its player has said so, not from inside its own signal
+        connect(engine, &MediaEngine::errorOccurred, this,
+                [this] { QTimer::singleShot(0, this, [this] { finish(State::Failed); }); });
+    }
+    if (!m_painted) {
+        finish(State::Failed);
+        return;
+    }
+    m_painted->installEventFilter(this);
+    QTimer::singleShot(0, this, &VideoWarmer::showViewer);
+}
+
+void VideoWarmer::showViewer()
+{
+    if (m_viewer && m_states[index(m_path)] == State::Warming)
+        m_viewer->show();
+}
+
+bool VideoWarmer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == m_painted && !m_hasPainted) {
+        m_hasPainted = true;
+        played();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void VideoWarmer::played()
+{
+    // the viewer goes once both happened, and not from inside a painting or a player's signal
+    if (m_hasPlayed && m_hasPainted)
+        QTimer::singleShot(0, this, [this] { finish(State::Warm); });
 }
 
 void VideoWarmer::onControlProgress(float, float currentTime, float)
 {
     // moving on means a picture was decoded, drawn and its sound started
-    if (currentTime > 0.0f)
-        QTimer::singleShot(0, this, [this] { finish(State::Warm); });
+    if (currentTime > 0.0f && !m_hasPlayed) {
+        m_hasPlayed = true;
+        played();
+    }
 }
 
 void VideoWarmer::onControlState(const QString &state)
@@ -207,10 +220,8 @@ void VideoWarmer::finish(State state)
         return;
     m_states[index(m_path)] = state;
     ++m_run;
-    m_slot = nullptr;
-    m_media = nullptr;
     m_painted = nullptr;
-    m_stage.reset();
+    m_viewer.reset();
     emit finished(m_path);
     if (std::find(m_wanted.begin(), m_wanted.end(), true) != m_wanted.end())
         m_idle.start();

@@ -1,10 +1,12 @@
 #pragma once
 // Makes the video paths ready ahead of the first lesson: once a listing has shown a video and
-// the program has been idle a moment, the player that video opens in (the video control for
-// an FLV, the media player for the others) is made in a window the teacher never sees and
-// plays a short silent clip of that kind, then goes again. What stays loaded (the control's
-// library, Qt Quick and its render context, the engine's decoders and its sound output) makes
-// the first lesson open as fast as a second one. A teacher who never meets a video pays nothing.
+// the program has been idle a moment, a viewer window the teacher never sees opens a short
+// silent clip of that kind (in the video control for an FLV, the media player for the others),
+// shows it and goes again. What stays loaded (the control's library, Qt Quick and its render
+// context, the engine's decoders and its sound output, the viewer's own pieces) makes the
+// first lesson open as fast as a second one. A teacher who never meets a video pays nothing.
+
+#include "base/Settings.h"
 
 #include <QObject>
 #include <QStringList>
@@ -15,8 +17,7 @@
 #include <memory>
 #include <optional>
 
-class MediaPlayerView;
-class ReelpaneSlot;
+class Fo;
 class QWidget;
 
 class VideoWarmer : public QObject
@@ -57,10 +58,10 @@ private slots:
 private:
     static size_t index(Path path) { return size_t(path); }
     void startNext();
-    void makeStage();
-    void makeControl();
-    void showStage();
-    void playClip();
+    void loadControl();
+    void makeViewer();
+    void showViewer();
+    void played();
     void finish(State state);
 
     QTimer m_idle;
@@ -68,10 +69,12 @@ private:
     std::array<bool, 2> m_wanted{false, false};
     Path m_path = Path::VideoControl;
     // One step per turn of the event loop, so no step holds the window long.
-    std::unique_ptr<QWidget> m_stage;
-    ReelpaneSlot *m_slot = nullptr;
-    MediaPlayerView *m_media = nullptr;
+    Settings m_clipSettings;
     QTemporaryDir *m_clipFolder = nullptr;
+    std::unique_ptr<Fo> m_viewer;
     QWidget *m_painted = nullptr;
+    // warm once the clip has moved on and its picture has reached the window
+    bool m_hasPlayed = false;
+    bool m_hasPainted = false;
     int m_run = 0;
 };
