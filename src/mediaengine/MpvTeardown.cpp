@@ -71,19 +71,26 @@ void tearDown(mpv_handle *core, mpv_render_context *render)
 
 } // namespace
 
+void MpvTeardown::awaitAtProgramEnd()
+{
+    Teardowns &state = teardowns();
+    const std::lock_guard lock(state.mutex);
+    if (!state.awaitedAtExit) {
+        state.awaitedAtExit = true;
+        awaitAtExit();
+    }
+}
+
 void MpvTeardown::start(mpv_handle *core, mpv_render_context *render)
 {
     if (!core && !render)
         return;
+    awaitAtProgramEnd();
     Teardowns &state = teardowns();
     {
         const std::lock_guard lock(state.mutex);
         ++state.underWay;
         state.lastStart = Clock::now();
-        if (!state.awaitedAtExit) {
-            state.awaitedAtExit = true;
-            awaitAtExit();
-        }
     }
     // One thread each: a core that is stuck holds up no other. The software renderer has no
     // graphics context, so its context may be freed on any thread, before its core as it must.

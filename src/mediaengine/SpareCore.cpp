@@ -1,6 +1,7 @@
 #include "mediaengine/SpareCore.h"
 
 #include "mediaengine/MpvHandle.h"
+#include "mediaengine/MpvTeardown.h"
 
 #include <chrono>
 #include <clocale>
@@ -71,7 +72,9 @@ void SpareCore::prepare()
         state.making = true;
         if (!state.endingRegistered) {
             state.endingRegistered = true;
-            // registered after the end's wait for teardowns, so it runs before that wait
+            // after the end's wait for teardowns, so it runs before that wait, which then
+            // covers the spare's teardown too
+            MpvTeardown::awaitAtProgramEnd();
             std::atexit(releaseAtExit);
         }
     }
