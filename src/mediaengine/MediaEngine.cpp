@@ -183,8 +183,15 @@ void MediaEngine::stop()
 
 void MediaEngine::setPosition(qint64 milliseconds)
 {
-    const QByteArray seconds = QByteArray::number(double(qMax<qint64>(0, milliseconds)) / 1000.0, 'f', 3);
+    milliseconds = qMax<qint64>(0, milliseconds);
+    if (m_duration > 0)
+        milliseconds = qMin(milliseconds, m_duration);
+    const QByteArray seconds = QByteArray::number(double(milliseconds) / 1000.0, 'f', 3);
     command({"seek", seconds.constData(), "absolute+exact"});
+    // the position reads where it was sent at once, not where it was until the core has
+    // sought (a rebuilt movie asked for its time meanwhile said 0)
+    if (m_mpv && !m_source.isEmpty() && m_status != InvalidMedia)
+        setPositionSeen(milliseconds);
     if (m_status == EndOfMedia)
         setStatus(BufferedMedia);
 }

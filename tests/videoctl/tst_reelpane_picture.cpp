@@ -64,6 +64,11 @@ QImage grabPicture(QWidget *shown)
 
 } // namespace
 
+namespace {
+// without shared OpenGL contexts every switch builds the movie anew
+bool moviesRebuilt = false;
+} // namespace
+
 class TestReelpanePicture : public QObject
 {
     Q_OBJECT
@@ -230,6 +235,10 @@ void TestReelpanePicture::lastPictureStaysAfterTheEnd()
     if (!fullScreen)
         QVERIFY(QTest::qWaitForWindowExposed(control->fullScreenWindow()));
     QTRY_COMPARE(control->FullScreen(), !fullScreen);
+    // a movie built anew takes the stream over first, at its end
+    if (moviesRebuilt)
+        QVERIFY2(waitForDisc([&] { return grabPicture(shown()); }, 10000).isValid(),
+                 "the rebuilt movie never showed the last picture");
     lastPictureStays();
     if (QTest::currentTestFailed())
         return;
@@ -271,6 +280,9 @@ void TestReelpanePicture::switchesAskTheServerNothing()
 
 int main(int argc, char **argv)
 {
+    moviesRebuilt = std::any_of(argv + 1, argv + argc, [](const char *a) {
+        return qstrcmp(a, "--separate-contexts") == 0;
+    });
     std::vector<char *> args(argv, argv + argc);
     const auto separate = std::find_if(args.begin(), args.end(), [](const char *a) {
         return qstrcmp(a, "--separate-contexts") == 0;

@@ -162,7 +162,8 @@ Rectangle {
                 bufferTime = state.bufferTime
                 totalTime = state.totalTime
                 setDims(state.dimsWidth, state.dimsHeight)
-                if (state.source === "" || state.playstate === "")
+                // stopped by the host, or never started: nothing to show again
+                if (state.source === "" || (state.playstate === "" && !state.started))
                     return
                 playstate = state.playstate
                 started = state.started
@@ -174,6 +175,8 @@ Rectangle {
                 fetchedBytes = restoredLoaded
                 videoDisplay.visible = true
                 ns.source = state.source
+                // at its end the last picture and the time stay, as in the window; played
+                // again, it starts over (the host plays the movie anew after a Stop)
                 if (playstate === "play")
                     ns.play()
                 else
