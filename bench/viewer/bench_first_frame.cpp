@@ -134,11 +134,13 @@ double bareEngineRound(const QUrl &address)
     mpv_handle *core = mpv_create();
     if (!core)
         return -1.0;
-    // what the engine's own core is spared too: configuration, scripts, the built-in Lua pages
+    // what the engine's own core is spared too: configuration, scripts, the built-in Lua pages,
+    // sound outputs other than the desktop's
     for (auto [name, value] : {std::pair{"config", "no"}, std::pair{"vo", "libmpv"},
                                std::pair{"audio-fallback-to-null", "yes"}, std::pair{"ytdl", "no"},
                                std::pair{"load-scripts", "no"}, std::pair{"osc", "no"},
-                               std::pair{"load-stats-overlay", "no"}, std::pair{"load-osd-console", "no"}})
+                               std::pair{"load-stats-overlay", "no"}, std::pair{"load-osd-console", "no"},
+                               std::pair{"ao", "pipewire,pulse,alsa"}})
         mpv_set_option_string(core, name, value);
     mpv_initialize(core);
     char api[] = MPV_RENDER_API_TYPE_SW;

@@ -32,6 +32,9 @@ constexpr std::pair<const char *, const char *> coreOptions[] = {
     {"load-unsafe-playlists", "no"},
     {"vo", "libmpv"},
     {"hwdec", "no"},
+    // The desktop's sound outputs only: SDL's and JACK's probes can stall for good on a
+    // machine without them (seen: a core asleep in SDL's audio start), holding the picture.
+    {"ao", "pipewire,pulse,alsa"},
     // without a sound device the picture still plays
     {"audio-fallback-to-null", "yes"},
     {"audio-client-name", "vossfel"},
