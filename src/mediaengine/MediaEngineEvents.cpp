@@ -58,7 +58,7 @@ void MediaEngine::takeEvents(int waitForShapeMs)
         const qint64 left = m_videoShape.size().isEmpty() ? waitForShapeMs - waited.elapsed() : 0;
         const mpv_event *event = mpv_wait_event(m_mpv.core(), left > 0 ? double(left) / 1000.0 : 0.0);
         if (event->event_id == MPV_EVENT_NONE) {
-            if (left > 0 && m_videoShape.size().isEmpty() && waited.elapsed() < waitForShapeMs)
+            if (left > 0)
                 continue;
             return;
         }

@@ -4,7 +4,6 @@
 #include "viewer/Fo.h"
 #include "viewer/ReelpaneSlot.h"
 #include "viewer/media/MediaPane.h"
-#include "viewer/core/MediaContent.h"
 #include "viewer/core/ViewerKind.h"
 #include "viewer/media/MediaPlayerView.h"
 #include "viewer/media/VideoSurface.h"
@@ -12,6 +11,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 
@@ -50,10 +50,7 @@ VideoWarmer::VideoWarmer(QObject *parent) : QObject(parent)
     initClipResources();
 }
 
-VideoWarmer::~VideoWarmer()
-{
-    delete m_clipFolder;
-}
+VideoWarmer::~VideoWarmer() = default;
 
 std::optional<VideoWarmer::Path> VideoWarmer::pathFor(const QString &name)
 {
@@ -61,9 +58,7 @@ std::optional<VideoWarmer::Path> VideoWarmer::pathFor(const QString &name)
     case ViewerComponent::VideoControl:
         return Path::VideoControl;
     case ViewerComponent::MediaPlayer:
-        if (MediaContentOf::name(name) == MediaContent::Media && isMediaPlayerVideo(name))
-            return Path::MediaPlayer;
-        return std::nullopt;
+        return isMediaPlayerVideo(name) ? std::optional(Path::MediaPlayer) : std::nullopt;
     default:
         return std::nullopt;
     }
@@ -101,7 +96,7 @@ void VideoWarmer::startNext()
     // the clip is written on this turn, the viewer made on the next
     const QString kind = m_path == Path::VideoControl ? u"flv"_s : u"mp4"_s;
     if (!m_clipFolder)
-        m_clipFolder = new QTemporaryDir;
+        m_clipFolder = std::make_unique<QTemporaryDir>();
     const QString clip = m_clipFolder->filePath(u"warmup."_s + kind);
     if (!m_clipFolder->isValid()
         || (!QFileInfo::exists(clip) && !QFile::copy(u":/viewer/warmup/warmup."_s + kind, clip))) {
@@ -225,8 +220,6 @@ void VideoWarmer::finish(State state)
     emit finished(m_path);
     if (std::find(m_wanted.begin(), m_wanted.end(), true) != m_wanted.end())
         m_idle.start();
-    else {
-        delete m_clipFolder;
-        m_clipFolder = nullptr;
-    }
+    else
+        m_clipFolder.reset();
 }

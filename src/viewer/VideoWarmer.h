@@ -10,7 +10,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <array>
@@ -18,6 +17,7 @@
 #include <optional>
 
 class Fo;
+class QTemporaryDir;
 class QWidget;
 
 class VideoWarmer : public QObject
@@ -70,7 +70,7 @@ private:
     Path m_path = Path::VideoControl;
     // One step per turn of the event loop, so no step holds the window long.
     Settings m_clipSettings;
-    QTemporaryDir *m_clipFolder = nullptr;
+    std::unique_ptr<QTemporaryDir> m_clipFolder;
     std::unique_ptr<Fo> m_viewer;
     QWidget *m_painted = nullptr;
     // warm once the clip has moved on and its picture has reached the window
