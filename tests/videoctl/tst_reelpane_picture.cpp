@@ -280,14 +280,12 @@ void TestReelpanePicture::switchesAskTheServerNothing()
 
 int main(int argc, char **argv)
 {
-    moviesRebuilt = std::any_of(argv + 1, argv + argc, [](const char *a) {
-        return qstrcmp(a, "--separate-contexts") == 0;
-    });
     std::vector<char *> args(argv, argv + argc);
     const auto separate = std::find_if(args.begin(), args.end(), [](const char *a) {
         return qstrcmp(a, "--separate-contexts") == 0;
     });
-    if (separate != args.end())
+    moviesRebuilt = separate != args.end();
+    if (moviesRebuilt)
         args.erase(separate);
     else
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -46,10 +46,11 @@ QString ffmpeg(const QString &folder, const QStringList &arguments)
     return {};
 }
 
-QStringList testPattern(int seconds, bool sound)
+QStringList testPattern(int seconds, bool sound, QSize size = {320, 240})
 {
     QStringList args{u"-f"_s, u"lavfi"_s, u"-i"_s,
-                     u"testsrc=duration=%1:size=320x240:rate=25"_s.arg(seconds)};
+                     u"testsrc=duration=%1:size=%2x%3:rate=25"_s.arg(seconds).arg(size.width())
+                         .arg(size.height())};
     if (sound)
         args << u"-f"_s << u"lavfi"_s << u"-i"_s << u"sine=duration=%1"_s.arg(seconds);
     return args;
@@ -78,11 +79,9 @@ QString mp4(const QString &folder, const QString &name, int seconds)
 QString mp4Shaped(const QString &folder, const QString &name, QSize size, const QString &pixelAspect,
                   int seconds)
 {
-    return ffmpeg(folder, {u"-f"_s, u"lavfi"_s, u"-i"_s,
-                           u"testsrc=duration=%1:size=%2x%3:rate=25"_s.arg(seconds).arg(size.width())
-                               .arg(size.height()),
-                           u"-vf"_s, u"setsar=%1"_s.arg(pixelAspect), u"-c:v"_s, u"libx264"_s,
-                           u"-pix_fmt"_s, u"yuv420p"_s, name});
+    return ffmpeg(folder, testPattern(seconds, false, size)
+                              + QStringList{u"-vf"_s, u"setsar=%1"_s.arg(pixelAspect), u"-c:v"_s,
+                                            u"libx264"_s, u"-pix_fmt"_s, u"yuv420p"_s, name});
 }
 
 QString circle(const QString &folder, const QString &name, QSize size, int seconds)
