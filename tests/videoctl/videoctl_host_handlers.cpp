@@ -84,11 +84,15 @@ void TestHostHandlers::fullScreenFromEveryEvent()
         // switches close together
         toggle();
     });
+    bool backIn = false;
     connect(control, &Reelpane::PlayProgress, this, [&](float, float current, float) {
         lastTime = current;
-        // once out of full screen, once back in, while the stream plays
-        if (++progress == 8 || progress == 24)
+        // once out of full screen, once back in, while the stream plays: by the stream's
+        // time, not by a count of polls, which a busy machine answers fewer of
+        if (++progress == 8 || (!backIn && progress > 8 && current > 1.5f)) {
+            backIn = progress > 8;
             toggle();
+        }
     });
 
     control->PlayMovie(clip());
